@@ -1,0 +1,192 @@
+// Pdf417Barcode: one PDF417 symbol, its properties and its encode pipeline.
+//
+// Encoding properties (data, compaction mode, columns, rows, EC level and the
+// Macro PDF417 group) re-encode on every effective change unless Locked is
+// set; drawing properties only store. Geometry and drawing live in render/.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf417/bar_matrix.h"
+#include "pdf417/codeword_item.h"
+#include "pdf417/error_code.h"
+
+namespace pdf417 {
+
+// Text compaction sub-modes, as a bit set.
+enum TextSubMode : std::uint8_t {
+  kSubPunctuation = 1,
+  kSubMixed = 2,
+  kSubLower = 4,
+  kSubAlpha = 8,
+};
+
+class Pdf417Barcode {
+ public:
+  Pdf417Barcode();
+  virtual ~Pdf417Barcode();
+  Pdf417Barcode(const Pdf417Barcode&) = delete;
+  Pdf417Barcode& operator=(const Pdf417Barcode&) = delete;
+
+  // --- Encoding properties (setters re-encode unless Locked) ---
+  const std::string& DataToEncode() const { return dataToEncode_; }
+  ErrorCode SetDataToEncode(std::string_view data);
+  std::int32_t CompactionMode() const { return compactionMode_; }
+  ErrorCode SetCompactionMode(std::int32_t mode);
+  std::int32_t DataColumns() const { return dataColumns_; }
+  ErrorCode SetDataColumns(std::int32_t columns);
+  std::int32_t DataRows() const { return dataRows_; }
+  ErrorCode SetDataRows(std::int32_t rows);
+  std::int32_t ErrorCorrectionLevel() const { return errorCorrectionLevel_; }
+  ErrorCode SetErrorCorrectionLevel(std::int32_t level);
+
+  // Rebuilds Matrix from the present Codewords at once, without encoding.
+  bool CompactPDF() const { return compactPdf_; }
+  ErrorCode SetCompactPDF(bool compact);
+
+  // --- Drawing properties (store only) ---
+  std::int32_t Orientation() const { return orientation_; }
+  ErrorCode SetOrientation(std::int32_t degrees);
+  std::uint32_t BackColor() const { return backColor_; }
+  ErrorCode SetBackColor(std::uint32_t colour);
+  std::uint32_t ForeColor() const { return foreColor_; }
+  ErrorCode SetForeColor(std::uint32_t colour);
+  bool QuietZone() const { return quietZone_; }
+  ErrorCode SetQuietZone(bool on);
+  std::int32_t AlignH() const { return alignH_; }
+  ErrorCode SetAlignH(std::int32_t align);
+  std::int32_t AlignV() const { return alignV_; }
+  ErrorCode SetAlignV(std::int32_t align);
+  double Y2XRatio() const { return y2xRatio_; }
+  ErrorCode SetY2XRatio(double ratio);
+
+  // --- Macro PDF417 group (encoding properties, like the data) ---
+  bool MacroPDF() const { return macroPdf_; }
+  ErrorCode SetMacroPDF(bool on);
+  std::int32_t MacroSegmentCount() const { return macroSegmentCount_; }
+  ErrorCode SetMacroSegmentCount(std::int32_t count);
+  std::int32_t MacroSegmentIndex() const { return macroSegmentIndex_; }
+  ErrorCode SetMacroSegmentIndex(std::int32_t index);
+  const std::string& MacroFileId() const { return macroFileId_; }
+  ErrorCode SetMacroFileId(std::string_view id);
+  const std::string& MacroFileName() const { return macroFileName_; }
+  ErrorCode SetMacroFileName(std::string_view name);
+  const std::string& MacroTimeStamp() const { return macroTimeStamp_; }
+  ErrorCode SetMacroTimeStamp(std::string_view stamp);
+  const std::string& MacroSender() const { return macroSender_; }
+  ErrorCode SetMacroSender(std::string_view sender);
+  const std::string& MacroAddressee() const { return macroAddressee_; }
+  ErrorCode SetMacroAddressee(std::string_view addressee);
+  std::int32_t MacroFileSize() const { return macroFileSize_; }
+  ErrorCode SetMacroFileSize(std::int32_t size);
+  std::int32_t MacroChecksum() const { return macroChecksum_; }
+  ErrorCode SetMacroChecksum(std::int32_t checksum);
+
+  // --- Batching ---
+  bool Locked() const { return locked_; }
+  // Setting returns 0; clearing encodes once (even if nothing changed).
+  ErrorCode SetLocked(bool locked);
+  // Encodes unless Locked; stores the result in LastResult.
+  ErrorCode Regenerate();
+
+  // --- Result of the last encode ---
+  ErrorCode LastResult() const { return lastResult_; }
+  const std::vector<std::uint16_t>& Codewords() const { return codewords_; }
+  std::uint8_t UsedColumns() const { return usedColumns_; }
+  std::uint8_t UsedRows() const { return usedRows_; }
+  std::int32_t UsedEcLevel() const { return usedEcLevel_; }
+  const BarMatrix& Matrix() const { return matrix_; }
+  bool InInitialTextMode() const { return inInitialTextMode_; }
+
+  // --- Pipeline stages, public so that tests can drive each one ---
+
+  // Escapes and ECI: data string -> item stream.
+  void ParseEscapes(std::string_view data, ItemStream& out) const;
+
+  // Automatic mode choice: marks the stream, then CompactSegments.
+  ErrorCode CompactAuto(const ItemStream& items);
+  // Cuts the stream into runs at control items and compacts each run.
+  ErrorCode CompactSegments(const ItemStream& items);
+  // mode 1 text, 2 numeric, 3 byte; any other mode returns 1.
+  ErrorCode CompactRun(int mode, std::span<const CodewordItem> run);
+
+  // Text compaction. CompactText appends to Codewords (with a 900 latch once
+  // the symbol has left its initial text mode).
+  ErrorCode CompactText(std::span<const CodewordItem> run);
+  // Appends the run's text codewords to `out`; no 900 latch. Starts in Alpha.
+  bool EncodeTextRun(std::span<const CodewordItem> run, std::vector<std::uint16_t>& out) const;
+
+  // Numeric compaction: 902 and base-900 groups of up to 44 digits.
+  ErrorCode CompactNumeric(std::span<const CodewordItem> run);
+  // Appends the decimal value of `digits` (at most 45 digits) in base 900.
+  void DigitsToBase900(std::string_view digits, std::vector<std::uint16_t>& out) const;
+
+  // Byte compaction: 901/924 and six bytes to five codewords.
+  ErrorCode CompactBytes(std::span<const CodewordItem> run);
+  // Appends five codewords; does nothing unless given exactly six bytes.
+  void EncodeSixBytes(std::span<const std::uint8_t> six);
+
+  // Applies the EC level (9 = automatic) for dataCount; sets UsedEcLevel and
+  // returns the number of EC codewords.
+  int SelectErrorCorrection(int dataCount);
+
+  // Chooses UsedColumns and UsedRows for n codewords (codes 8 to 12).
+  ErrorCode ChooseDimensions(int n);
+
+  // Macro PDF417 control block into `out` (emptied first; empty when MacroPDF
+  // is clear).
+  ErrorCode BuildMacroBlock(std::vector<std::uint16_t>& out) const;
+  bool EncodeDigitField(std::string_view text, std::vector<std::uint16_t>& out) const;
+  bool EncodeTextField(std::string_view text, std::vector<std::uint16_t>& out) const;
+
+ private:
+  ErrorCode Encode();
+  ErrorCode SetEncodingInt(std::int32_t& field, std::int32_t value);
+  ErrorCode SetEncodingText(std::string& field, std::string_view value);
+
+  // Properties.
+  std::string dataToEncode_ = "1234567";
+  std::int32_t compactionMode_ = 0;
+  std::int32_t orientation_ = 0;
+  std::int32_t dataColumns_ = 3;
+  std::int32_t dataRows_ = 0;
+  std::uint32_t backColor_ = 0xFFFFFF;
+  std::uint32_t foreColor_ = 0;
+  bool quietZone_ = true;
+  bool compactPdf_ = false;
+  std::int32_t errorCorrectionLevel_ = 9;
+  std::int32_t alignH_ = 1;
+  std::int32_t alignV_ = 1;
+  double y2xRatio_ = 4.0;
+  bool macroPdf_ = false;
+  std::int32_t macroSegmentCount_ = 2;
+  std::int32_t macroSegmentIndex_ = 1;
+  std::string macroFileId_ = "#001";
+  std::string macroFileName_;
+  std::string macroTimeStamp_;
+  std::string macroSender_;
+  std::string macroAddressee_;
+  std::int32_t macroFileSize_ = -1;
+  std::int32_t macroChecksum_ = -1;
+  bool locked_ = false;
+
+  // Result of the last encode.
+  ErrorCode lastResult_ = kFail;
+  std::vector<std::uint16_t> codewords_;
+  std::uint8_t usedColumns_ = 0;
+  std::uint8_t usedRows_ = 0;
+  std::int32_t usedEcLevel_ = 0;
+  BarMatrix matrix_;
+
+  // Working state of one encode.
+  bool inInitialTextMode_ = true;
+  // Text sub-mode carried across an ECI group inside text (see text_compaction).
+  std::uint8_t textSubMode_ = kSubAlpha;
+  bool textRunCutByEci_ = false;
+};
+
+}  // namespace pdf417
