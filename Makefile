@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build test clean
+.PHONY: all bootstrap configure build test serve clean
 
 all: build
 
@@ -22,6 +22,9 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900 -j $(JOBS)
+
+serve: build
+	scripts/serve $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
