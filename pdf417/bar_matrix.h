@@ -19,8 +19,16 @@ class BarMatrix {
   BarMatrix(const BarMatrix&) = delete;
   BarMatrix& operator=(const BarMatrix&) = delete;
 
-  // Lays out columns x rows codewords of the stream. Returns false when the
-  // width array cannot be allocated (the matrix is then empty).
+  // Lays out the first columns x rows codewords of the stream, row r in
+  // cluster index r mod 3, with one allocation of RowCount x RowLength bytes.
+  // rows 0 builds a matrix without rows and succeeds (a CompactPDF switch
+  // before any encode). Returns false, leaving the matrix empty, when:
+  //  - the width array cannot be allocated;
+  //  - the stream holds fewer than columns x rows codewords (a CompactPDF
+  //    switch after a failed encode): Build never reads beyond the stream;
+  //  - the grid is not a PDF417 grid (columns outside 1..30, rows outside
+  //    3..90, ecLevel above 8) or a codeword exceeds 928, since the row
+  //    indicators and the symbol table would then be read out of range.
   bool Build(std::uint8_t columns, std::uint8_t rows, bool compact, std::uint8_t ecLevel,
              const std::vector<std::uint16_t>& codewords);
 
@@ -37,8 +45,10 @@ class BarMatrix {
     return widths_.get() + static_cast<std::size_t>(row) * rowLength_;
   }
 
-  void Clear();    // empty, without releasing
-  void Release();  // frees the widths
+  // Both leave the matrix empty (no widths, RowLength and RowCount 0). The
+  // widths are owned, so Clear frees them too rather than leaking them.
+  void Clear();
+  void Release();
 
   std::uint16_t RowLength() const { return rowLength_; }
   std::uint16_t RowCount() const { return rowCount_; }

@@ -1,0 +1,92 @@
+#include "pdf417/bar_matrix.h"
+
+#include <cstring>
+#include <new>
+
+#include "pdf417/symbol_character_table.h"
+
+namespace pdf417 {
+
+namespace {
+constexpr int kMaxColumns = 30;
+constexpr int kMinRows = 3;
+constexpr int kMaxRows = 90;
+constexpr int kMaxLevel = 8;
+constexpr std::uint16_t kMaxCodeword = 928;
+constexpr std::size_t kWidthsPerCharacter = 8;
+}  // namespace
+
+std::uint16_t BarMatrix::LeftRowIndicator(int cluster, int row) const {
+  const int x = 30 * (row / 3);
+  switch (cluster) {
+    case 0: return static_cast<std::uint16_t>(x + (rows_ - 1) / 3);
+    case 1: return static_cast<std::uint16_t>(x + 3 * ecLevel_ + (rows_ - 1) % 3);
+    default: return static_cast<std::uint16_t>(x + columns_ - 1);
+  }
+}
+
+std::uint16_t BarMatrix::RightRowIndicator(int cluster, int row) const {
+  const int x = 30 * (row / 3);
+  switch (cluster) {
+    case 0: return static_cast<std::uint16_t>(x + columns_ - 1);
+    case 1: return static_cast<std::uint16_t>(x + (rows_ - 1) / 3);
+    default: return static_cast<std::uint16_t>(x + 3 * ecLevel_ + (rows_ - 1) % 3);
+  }
+}
+
+bool BarMatrix::Build(std::uint8_t columns, std::uint8_t rows, bool compact, std::uint8_t ecLevel,
+                      const std::vector<std::uint16_t>& codewords) {
+  Release();
+  // No rows to lay out (nothing encoded yet): an empty but valid result.
+  if (rows == 0) return true;
+  const std::size_t cells = static_cast<std::size_t>(columns) * rows;
+  if (columns < 1 || columns > kMaxColumns || rows < kMinRows || rows > kMaxRows ||
+      ecLevel > kMaxLevel || codewords.size() < cells) {
+    return false;
+  }
+  for (std::size_t i = 0; i < cells; ++i) {
+    if (codewords[i] > kMaxCodeword) return false;
+  }
+
+  const std::size_t characters = static_cast<std::size_t>(columns) + (compact ? 1 : 2);
+  const std::size_t rowLength = kWidthsPerCharacter * characters;
+  std::uint8_t* widths = new (std::nothrow) std::uint8_t[rowLength * rows];
+  if (widths == nullptr) return false;
+  widths_.reset(widths);
+  rowLength_ = static_cast<std::uint16_t>(rowLength);
+  rowCount_ = rows;
+  columns_ = columns;
+  rows_ = rows;
+  ecLevel_ = ecLevel;
+
+  std::uint8_t* out = widths;
+  const std::uint16_t* cw = codewords.data();
+  for (int r = 0; r < rows; ++r) {
+    const int c = r % 3;
+    const auto& cluster = kSymbolCharacterTable[c];
+    std::memcpy(out, cluster[LeftRowIndicator(c, r)], kWidthsPerCharacter);
+    out += kWidthsPerCharacter;
+    for (int col = 0; col < columns; ++col) {
+      std::memcpy(out, cluster[*cw++], kWidthsPerCharacter);
+      out += kWidthsPerCharacter;
+    }
+    if (!compact) {
+      std::memcpy(out, cluster[RightRowIndicator(c, r)], kWidthsPerCharacter);
+      out += kWidthsPerCharacter;
+    }
+  }
+  return true;
+}
+
+void BarMatrix::Clear() { Release(); }
+
+void BarMatrix::Release() {
+  widths_.reset();
+  rowLength_ = 0;
+  rowCount_ = 0;
+  columns_ = 0;
+  rows_ = 0;
+  ecLevel_ = 0;
+}
+
+}  // namespace pdf417
