@@ -7,27 +7,42 @@
 
 namespace render {
 
+// Largest picture side, in pixels, that the PNG library accepts.
+inline constexpr std::int32_t kMaxRasterSide = 1000000;
+// Largest raster, pixel bytes (Width * 3 * Height) plus the row table, that
+// Allocate accepts; larger pictures are refused like an exhausted allocation.
+inline constexpr std::uint64_t kMaxRasterBytes = 256ull * 1024 * 1024;
+
 class RgbRaster {
  public:
-  // Colours are 0x00BBGGRR (red in the low byte).
+  // Colours are 0x00BBGGRR (red in the low byte); the top byte is ignored.
   RgbRaster(std::int32_t width, std::int32_t height, std::uint32_t background,
             std::int32_t compressionLevel);
   virtual ~RgbRaster();
   RgbRaster(const RgbRaster&) = delete;
   RgbRaster& operator=(const RgbRaster&) = delete;
 
-  // Allocates every row and fills it white. False when the memory cannot be
-  // had (or the size is beyond the raster's bound); FreeRows cleans up.
+  // Allocates the row table and the pixels (one block that the rows point
+  // into) and fills every byte with 255, so the picture is white. False when
+  // a side is <= 0 or above kMaxRasterSide, when the raster would exceed
+  // kMaxRasterBytes, or when memory cannot be had; FreeRows cleans up.
   bool Allocate();
-  // Paints w x h pixels from column x of row y; no clipping.
+  // Paints w x h pixels from column x of row y; nothing when w <= 0 or
+  // h <= 0. No clipping: the caller keeps the rectangle inside the picture.
   void FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                 std::uint32_t colour);
-  // Appends the complete PNG file to `out`. False when libpng fails.
+  // Appends the complete PNG file to `out` (8-bit RGB, gAMA, tIME, five
+  // tEXt). False, with `out` as it was, when the raster is not allocated or
+  // the PNG library fails; throws std::bad_alloc when memory runs out.
+  // A Gamma below 0.1 is replaced by 0.7 before it is written.
   bool WritePng(std::string& out);
+  // Frees whatever Allocate made; harmless when there is nothing, and twice.
   void FreeRows();
 
+  bool Allocated() const { return pixels_ != nullptr; }
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
+  std::int32_t BitDepth() const { return bitDepth_; }
   std::uint32_t Background() const { return background_; }
   std::int32_t CompressionLevel() const { return compressionLevel_; }
   double Gamma() const { return gamma_; }
@@ -43,7 +58,7 @@ class RgbRaster {
   double gamma_ = 0.5;
   std::uint32_t background_;
   std::uint8_t** rowTable_ = nullptr;
-  std::int32_t rowsAllocated_ = 0;
+  std::uint8_t* pixels_ = nullptr;
 };
 
 }  // namespace render
