@@ -1,0 +1,228 @@
+"""pdf417.cgi behind a real lighttpd, spoken to over real HTTP; every picture
+is read back by the independent decoder."""
+
+import concurrent.futures
+import os
+import re
+import sys
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support as e2e  # noqa: E402
+
+BUILD, CGI = e2e.parse_args()
+CGI_PATH = '/cgi-bin/pdf417.cgi'
+
+ERROR_PAGE = ("<html><head><title>Quadrel application</title></head><body>\n"
+              "<b><font color='#ff0000'>%s</font></b>\n"
+              "</body></html>\n")
+
+
+def form(**params):
+    return urllib.parse.urlencode(params)
+
+
+# (request parameters, bytes the symbol must carry, what the case covers)
+SYMBOLS = [
+    ({}, b'1234567', 'no parameters: the default data'),
+    ({'data': 'Hello, World!'}, b'Hello, World!', 'mixed-case text with punctuation'),
+    ({'data': '31415926535897932384626433832795028841971693993751'},
+     b'31415926535897932384626433832795028841971693993751', 'long digit run: numeric compaction'),
+    ({'data': 'a&b=c+d %x'}, b'a&b=c+d %x', 'form-encoded separators inside the value'),
+    ({'data': '~~tilde ~X41~x62 ~N~R~T end'}, b'~tilde Ab \n\r\t end', 'escapes'),
+    ({'data': '~XFF~X00~X80 binary'}, b'\xff\x00\x80 binary', 'bytes outside text, a NUL among them'),
+    ({'data': 'Gr\u00fc\u00dfe \u2713'}, 'Gr\u00fc\u00dfe \u2713'.encode(), 'UTF-8 text: byte compaction'),
+    ({'data': 'TEXT MODE 42', 'cmode': '1', 'ecl': '2'}, b'TEXT MODE 42', 'explicit text mode, level 2'),
+    ({'data': '9876543210', 'cmode': '2'}, b'9876543210', 'explicit numeric mode'),
+    ({'data': 'bytes!', 'cmode': '3', 'col': '5'}, b'bytes!', 'explicit byte mode, 5 columns'),
+    ({'data': 'rotated', 'angle': '90', 'xdim': '3'}, b'rotated', 'turned by 90 degrees, module width 3'),
+    ({'data': 'upside down', 'angle': '180', 'row': '10'}, b'upside down', 'turned by 180, 10 rows'),
+    ({'data': 'colours', 'fcolor': '000080', 'bcolor': 'ffffe0'}, b'colours', 'dark blue on light yellow'),
+    ({'data': 'big picture', 'w': '699', 'h': '699', 'col': '4'}, b'big picture', 'largest picture'),
+    ({'data': 'tall rows', 'y2x': '6.5', 'alignh': '0', 'alignv': '2'}, b'tall rows', 'ratio and alignment'),
+]
+
+
+class ServerTest(e2e.TempDirTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.server = e2e.Server(BUILD, CGI)
+        try:
+            cls.server.start()
+        except BaseException:
+            super().tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        super().tearDownClass()
+
+    def get(self, query):
+        return self.server.request('GET', CGI_PATH + ('?' + query if query else ''))
+
+    def post(self, body):
+        return self.server.request('POST', CGI_PATH, body=body.encode('latin-1'))
+
+    def assertImage(self, status, headers, body):
+        self.assertEqual(status, 200)
+        self.assertEqual(headers.get('content-type'), 'image/png')
+        self.assertTrue(body.startswith(e2e.PNG_SIGNATURE), body[:64])
+
+    def assertServerError(self, status, headers, body):
+        self.assertEqual(status, 500, body[:200])
+        self.assertNotEqual(headers.get('content-type'), 'image/png')
+        self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+
+    def test_get_and_post_answer_with_scannable_pictures(self):
+        for params, expected, comment in SYMBOLS:
+            query = form(**params)
+            for method, send in (('GET', self.get), ('POST', self.post)):
+                if method == 'POST' and not query:
+                    continue  # a POST needs a body
+                with self.subTest(comment, method=method, query=query):
+                    status, headers, body = send(query)
+                    self.assertImage(status, headers, body)
+                    self.assertEqual(e2e.scan(body, self.tmp), expected)
+
+    def test_help_page(self):
+        for method, send in (('GET', self.get), ('POST', self.post)):
+            with self.subTest(method=method):
+                status, headers, body = send('help=1&col=99')
+                self.assertEqual(status, 200)
+                self.assertTrue(headers.get('content-type', '').startswith('text/html'))
+                page = body.decode('latin-1')
+                self.assertTrue(page.startswith(
+                    "<html><head><title>Quadrel application</title><STYLE type='text/css'>"), page[:200])
+                self.assertTrue(page.startswith('<b>Quadrel Application. Version 1.2</b><br><br>\n',
+                                                page.index('</head><body>\n') + 14), page[:400])
+                self.assertTrue(page.endswith('</table></body></html>\n'), page[-200:])
+                self.assertEqual(page.count("<tr bgcolor='#DFDFE5'>"), 1)
+                rows = re.findall(r"<tr bgcolor='#F3F3F5'><td>([^<]*)</td>", page)
+                self.assertEqual(rows, ['w', 'h', 'xdim', 'data', 'cmode', 'ecl', 'col', 'row', 'cpdf',
+                                        'angle', 'quiet', 'alignh', 'alignv', 'bcolor', 'fcolor',
+                                        'y2x', 'help', 'debug'])
+
+    def test_help_page_links_to_docs_that_exist(self):
+        _, _, body = self.get('help=1')
+        links = [urllib.parse.urljoin(CGI_PATH, href)
+                 for href in re.findall(r"href=['\"]([^'\"]+)['\"]", body.decode('latin-1'))]
+        local = [u for u in links if u.startswith('/docs/')]
+        self.assertIn('/docs/index.html', local)
+        pages = {}
+        for url in local:
+            path, _, anchor = url.partition('#')
+            with self.subTest(url=url):
+                if path not in pages:
+                    status, headers, page = self.server.request('GET', path)
+                    self.assertEqual(status, 200)
+                    self.assertTrue(headers.get('content-type', '').startswith('text/html'))
+                    pages[path] = page.decode('utf-8')
+                if anchor:
+                    self.assertRegex(pages[path], r'id="%s"' % re.escape(anchor))
+
+    def test_debug_error_pages_are_exact(self):
+        # (request, message of the failing code, what the case covers)
+        cases = [
+            ('col=0&debug', 'Error: Columns and rows cannot be null.', 'code 10; debug without a value'),
+            ('debug=0&col=31', 'Error: Columns number should be from 1 to 30 (or 0-auto).', 'code 8'),
+            ('debug=1&cmode=2&data=12ab', 'Error: Some of the characters cannot be encoded in the NUMERIC mode.',
+             'code 6'),
+            ('debug=1&col=1&row=3&data=' + 'x' * 200,
+             'Error: The data cannot be encoded in these column and row numbers.', 'code 12'),
+        ]
+        for query, message, comment in cases:
+            for method, send in (('GET', self.get), ('POST', self.post)):
+                with self.subTest(comment, method=method):
+                    status, headers, body = send(query)
+                    self.assertEqual(status, 200)
+                    self.assertTrue(headers.get('content-type', '').startswith('text/html'))
+                    self.assertEqual(body, (ERROR_PAGE % message).encode())
+
+    def test_failures_without_debug_are_server_errors(self):
+        # (method, request, what the case covers)
+        cases = [
+            ('GET', 'col=0', 'encode failure: the program writes nothing'),
+            ('POST', 'col=0', 'the same by POST'),
+            ('GET', 'col=31&data=x', 'columns out of range'),
+            ('GET', 'w=10&h=10&data=too+small', 'picture too small for the symbol'),
+            ('HEAD', 'data=x', 'a method the program refuses'),
+        ]
+        for method, query, comment in cases:
+            with self.subTest(comment, method=method):
+                if method == 'POST':
+                    status, headers, body = self.post(query)
+                else:
+                    status, headers, body = self.server.request(method, CGI_PATH + '?' + query)
+                self.assertEqual(status, 500)
+                self.assertNotEqual(headers.get('content-type'), 'image/png')
+                self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+
+    def test_request_size_limit(self):
+        def padded(total, head='data=limit'):
+            return head + '&pad=' + 'p' * (total - len(head) - 5)
+
+        exact = padded(3600)
+        self.assertEqual(len(exact), 3600)
+        for method, send in (('GET', self.get), ('POST', self.post)):
+            with self.subTest('exactly 3600 bytes are served', method=method):
+                status, headers, body = send(exact)
+                self.assertImage(status, headers, body)
+                self.assertEqual(e2e.scan(body, self.tmp), b'limit')
+            for size in (3601, 20000):
+                with self.subTest('over the limit', method=method, size=size):
+                    status, headers, body = send(padded(size))
+                    self.assertGreaterEqual(status, 400)
+                    self.assertNotEqual(headers.get('content-type'), 'image/png')
+                    self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+            with self.subTest('over the limit in debug mode', method=method):
+                status, headers, body = send(padded(3601, 'debug=1&data=limit'))
+                self.assertNotEqual(headers.get('content-type'), 'image/png')
+                self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+
+    def test_static_pages(self):
+        for path, marker in (('/', b'id="barcode"'), ('/demo.js', b'pdf417.cgi'),
+                             ('/docs/', b'properties.html'), ('/docs/properties.html', b'id="Y2XRatio"')):
+            with self.subTest(path=path):
+                status, _, body = self.server.request('GET', path)
+                self.assertEqual(status, 200)
+                self.assertIn(marker, body)
+        status, _, _ = self.server.request('GET', '/cgi-bin/lighttpd.conf')
+        self.assertEqual(status, 404)
+
+    def test_concurrent_requests_all_scan(self):
+        count = 200
+        jobs = []
+        for i in range(count):
+            data = 'Request %d of %d: %s' % (i, count, 'xyz' * (i % 17))
+            params = {'data': data, 'col': str(2 + i % 9)}
+            if i % 3 == 0:
+                params['angle'] = str(90 * (i % 4))
+            if i % 5 == 0:
+                params['data'] = str(10 ** 20 + i * 7919)  # numeric run
+            jobs.append(('POST' if i % 2 else 'GET', form(**params), params['data'].encode()))
+
+        def fetch(job):
+            method, query, _ = job
+            return self.post(query) if method == 'POST' else self.get(query)
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=50) as pool:
+            answers = list(pool.map(fetch, jobs))
+        for (method, query, _), (status, headers, body) in zip(jobs, answers):
+            with self.subTest(method=method, query=query):
+                self.assertImage(status, headers, body)
+
+        def decode(i):
+            return e2e.scan(answers[i][2], self.tmp, 'concurrent-%d.png' % i)
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            decoded = list(pool.map(decode, range(count)))
+        for (method, query, expected), got in zip(jobs, decoded):
+            with self.subTest(method=method, query=query):
+                self.assertEqual(got, expected)
+
+
+if __name__ == '__main__':
+    e2e.unittest.main()
