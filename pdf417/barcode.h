@@ -41,6 +41,9 @@ class Pdf417Barcode {
   ErrorCode SetDataColumns(std::int32_t columns);
   std::int32_t DataRows() const { return dataRows_; }
   ErrorCode SetDataRows(std::int32_t rows);
+  // 0..8, or 9 for the automatic level. Any other value makes the encode
+  // fail with 1 (kInvalidArgument) where the level is chosen, after the
+  // compaction; UsedEcLevel then keeps its previous value.
   std::int32_t ErrorCorrectionLevel() const { return errorCorrectionLevel_; }
   ErrorCode SetErrorCorrectionLevel(std::int32_t level);
 
@@ -147,6 +150,7 @@ class Pdf417Barcode {
   ErrorCode Encode();
   ErrorCode SetEncodingInt(std::int32_t& field, std::int32_t value);
   ErrorCode SetEncodingText(std::string& field, std::string_view value);
+  ErrorCode SetEncodingFlag(bool& field, bool value);
 
   // Properties.
   std::string dataToEncode_ = "1234567";
@@ -184,7 +188,9 @@ class Pdf417Barcode {
 
   // Working state of one encode.
   bool inInitialTextMode_ = true;
-  // Text sub-mode carried across an ECI group inside text (see text_compaction).
+  // Text sub-mode carried across an ECI group inside text: set by a text run
+  // that an ECI group cuts, read by the text run after the group, reset by a
+  // mode item (see segments.cpp and text_compaction.cpp).
   std::uint8_t textSubMode_ = kSubAlpha;
   bool textRunCutByEci_ = false;
 };

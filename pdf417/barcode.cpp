@@ -1,0 +1,194 @@
+// Pdf417Barcode: construction, property setters and the encode pipeline.
+#include "pdf417/barcode.h"
+
+#include "pdf417/error_correction.h"
+
+namespace pdf417 {
+namespace {
+
+constexpr std::size_t kCodewordReserve = 1000;
+constexpr std::size_t kMaxSymbolCodewords = 928;
+constexpr std::size_t kMaxDataRegion = 926;
+
+}  // namespace
+
+Pdf417Barcode::Pdf417Barcode() {
+  matrix_.Clear();
+  lastResult_ = kFail;
+  Regenerate();
+}
+
+Pdf417Barcode::~Pdf417Barcode() = default;
+
+ErrorCode Pdf417Barcode::SetEncodingInt(std::int32_t& field, std::int32_t value) {
+  if (field == value) return kOk;
+  field = value;
+  return Regenerate();
+}
+
+ErrorCode Pdf417Barcode::SetEncodingText(std::string& field, std::string_view value) {
+  if (field == value) return kOk;
+  field.assign(value);
+  return Regenerate();
+}
+
+ErrorCode Pdf417Barcode::SetEncodingFlag(bool& field, bool value) {
+  if (field == value) return kOk;
+  field = value;
+  return Regenerate();
+}
+
+ErrorCode Pdf417Barcode::SetDataToEncode(std::string_view data) {
+  return SetEncodingText(dataToEncode_, data);
+}
+ErrorCode Pdf417Barcode::SetCompactionMode(std::int32_t mode) {
+  return SetEncodingInt(compactionMode_, mode);
+}
+ErrorCode Pdf417Barcode::SetDataColumns(std::int32_t columns) {
+  return SetEncodingInt(dataColumns_, columns);
+}
+ErrorCode Pdf417Barcode::SetDataRows(std::int32_t rows) { return SetEncodingInt(dataRows_, rows); }
+ErrorCode Pdf417Barcode::SetErrorCorrectionLevel(std::int32_t level) {
+  return SetEncodingInt(errorCorrectionLevel_, level);
+}
+
+ErrorCode Pdf417Barcode::SetCompactPDF(bool compact) {
+  if (compactPdf_ == compact) return kOk;
+  compactPdf_ = compact;
+  const bool built = matrix_.Build(usedColumns_, usedRows_, compactPdf_,
+                                   static_cast<std::uint8_t>(usedEcLevel_), codewords_);
+  return built ? kOk : kFail;
+}
+
+// Drawing properties: read by the geometry and the drawing when they run.
+ErrorCode Pdf417Barcode::SetOrientation(std::int32_t degrees) {
+  orientation_ = degrees;
+  return kOk;
+}
+ErrorCode Pdf417Barcode::SetBackColor(std::uint32_t colour) {
+  backColor_ = colour;
+  return kOk;
+}
+ErrorCode Pdf417Barcode::SetForeColor(std::uint32_t colour) {
+  foreColor_ = colour;
+  return kOk;
+}
+ErrorCode Pdf417Barcode::SetQuietZone(bool on) {
+  quietZone_ = on;
+  return kOk;
+}
+ErrorCode Pdf417Barcode::SetAlignH(std::int32_t align) {
+  alignH_ = align;
+  return kOk;
+}
+ErrorCode Pdf417Barcode::SetAlignV(std::int32_t align) {
+  alignV_ = align;
+  return kOk;
+}
+ErrorCode Pdf417Barcode::SetY2XRatio(double ratio) {
+  y2xRatio_ = ratio;
+  return kOk;
+}
+
+ErrorCode Pdf417Barcode::SetMacroPDF(bool on) { return SetEncodingFlag(macroPdf_, on); }
+ErrorCode Pdf417Barcode::SetMacroSegmentCount(std::int32_t count) {
+  return SetEncodingInt(macroSegmentCount_, count);
+}
+ErrorCode Pdf417Barcode::SetMacroSegmentIndex(std::int32_t index) {
+  return SetEncodingInt(macroSegmentIndex_, index);
+}
+ErrorCode Pdf417Barcode::SetMacroFileId(std::string_view id) {
+  return SetEncodingText(macroFileId_, id);
+}
+ErrorCode Pdf417Barcode::SetMacroFileName(std::string_view name) {
+  return SetEncodingText(macroFileName_, name);
+}
+ErrorCode Pdf417Barcode::SetMacroTimeStamp(std::string_view stamp) {
+  return SetEncodingText(macroTimeStamp_, stamp);
+}
+ErrorCode Pdf417Barcode::SetMacroSender(std::string_view sender) {
+  return SetEncodingText(macroSender_, sender);
+}
+ErrorCode Pdf417Barcode::SetMacroAddressee(std::string_view addressee) {
+  return SetEncodingText(macroAddressee_, addressee);
+}
+ErrorCode Pdf417Barcode::SetMacroFileSize(std::int32_t size) {
+  return SetEncodingInt(macroFileSize_, size);
+}
+ErrorCode Pdf417Barcode::SetMacroChecksum(std::int32_t checksum) {
+  return SetEncodingInt(macroChecksum_, checksum);
+}
+
+ErrorCode Pdf417Barcode::SetLocked(bool locked) {
+  locked_ = locked;
+  return locked ? kOk : Regenerate();
+}
+
+ErrorCode Pdf417Barcode::Regenerate() {
+  if (locked_) return kOk;
+  lastResult_ = Encode();
+  return lastResult_;
+}
+
+ErrorCode Pdf417Barcode::Encode() {
+  // Keep the storage of a normal symbol; give back what a huge one took.
+  if (codewords_.capacity() > kCodewordReserve) std::vector<std::uint16_t>().swap(codewords_);
+  codewords_.clear();
+  codewords_.reserve(kCodewordReserve);
+  codewords_.push_back(0);  // the symbol length descriptor, written below
+  inInitialTextMode_ = true;
+  textSubMode_ = kSubAlpha;
+  textRunCutByEci_ = false;
+
+  ItemStream items;
+  ParseEscapes(dataToEncode_, items);
+
+  ErrorCode rc = kOk;
+  switch (compactionMode_) {
+    case 0:
+      rc = CompactAuto(items);
+      break;
+    case 1:
+    case 2:
+    case 3:
+      rc = CompactSegments(items);
+      break;
+    default:
+      return kInvalidCompactionMode;
+  }
+  if (rc != kOk) return rc;
+
+  std::vector<std::uint16_t> macro;
+  if (rc = BuildMacroBlock(macro); rc != kOk) return rc;
+
+  const std::size_t dataCount = codewords_.size() + macro.size();
+  if (errorCorrectionLevel_ < 0 || errorCorrectionLevel_ > kAutomaticEcLevel) {
+    return kInvalidArgument;
+  }
+  // Any count above the capacity picks the same (highest) automatic level,
+  // so the count handed on is limited to keep it in int range.
+  constexpr std::size_t kCountLimit = 1u << 20;
+  const int count = static_cast<int>(dataCount < kCountLimit ? dataCount : kCountLimit);
+  const int k = SelectErrorCorrection(count);
+  if (dataCount + static_cast<std::size_t>(k) > kMaxSymbolCodewords) return kDataCountAbove928;
+
+  if (rc = ChooseDimensions(count + k); rc != kOk) return rc;
+  const int cells = static_cast<int>(usedColumns_) * static_cast<int>(usedRows_);
+  if (cells < count + k) return kFail;  // the grid always holds what it was chosen for
+  const std::size_t pad = static_cast<std::size_t>(cells - k - count);
+  codewords_.insert(codewords_.end(), pad, kPadCodeword);
+  codewords_.insert(codewords_.end(), macro.begin(), macro.end());
+
+  const std::size_t m = dataCount + pad;
+  if (m > kMaxDataRegion) return kDataCountAbove928;
+  codewords_[0] = static_cast<std::uint16_t>(m);
+
+  AppendReedSolomon(codewords_, static_cast<int>(m), k);
+  if (!matrix_.Build(usedColumns_, usedRows_, compactPdf_, static_cast<std::uint8_t>(usedEcLevel_),
+                     codewords_)) {
+    return kFail;
+  }
+  return kOk;
+}
+
+}  // namespace pdf417

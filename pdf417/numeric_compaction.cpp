@@ -1,0 +1,67 @@
+// Numeric compaction: digit groups in base 900.
+#include "pdf417/numeric_compaction.h"
+
+#include <array>
+#include <string_view>
+
+#include "pdf417/barcode.h"
+#include "pdf417/powers_of_ten.h"
+
+namespace pdf417 {
+
+bool IsDigitChar(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+ErrorCode Pdf417Barcode::CompactNumeric(std::span<const CodewordItem> run) {
+  std::size_t digits = 0;
+  for (const CodewordItem& item : run) {
+    if (item.IsControl()) continue;
+    if (!IsDigitChar(item.Byte())) return kNumericModeCharacters;
+    ++digits;
+  }
+  if (digits == 0) return kOk;
+  inInitialTextMode_ = false;
+  codewords_.push_back(kLatchNumeric);
+
+  // Group text: a leading 1 keeps the group's leading zeros.
+  std::array<char, kNumericGroupDigits + 1> group{};
+  group[0] = '1';
+  std::size_t len = 1;
+  std::size_t left = digits;
+  for (const CodewordItem& item : run) {
+    if (item.IsControl()) continue;
+    group[len++] = static_cast<char>(item.Byte());
+    --left;
+    if (len == group.size() || left == 0) {
+      DigitsToBase900(std::string_view(group.data(), len), codewords_);
+      len = 1;
+    }
+  }
+  return kOk;
+}
+
+// Texts longer than the table (46 digits) are outside the callers' use; only
+// their last 46 digits are read. Characters other than digits count as 0.
+void Pdf417Barcode::DigitsToBase900(std::string_view digits,
+                                    std::vector<std::uint16_t>& out) const {
+  constexpr std::size_t n = kBase900Digits;
+  std::int32_t acc[n] = {};
+  const std::size_t count = digits.size() < kPowersOfTenRows ? digits.size() : kPowersOfTenRows;
+  for (std::size_t p = 0; p < count; ++p) {
+    const char c = digits[digits.size() - 1 - p];
+    if (c < '1' || c > '9') continue;
+    const std::int32_t(&row)[n] = kPowersOfTen.row[p];
+    for (int times = c - '0'; times > 0; --times) {
+      std::int32_t carry = 0;
+      for (std::size_t i = n; i-- > 0;) {
+        std::int32_t d = acc[i] + row[i] + carry;
+        carry = d > 899 ? 1 : 0;
+        acc[i] = carry ? d - 900 : d;
+      }
+    }
+  }
+  std::size_t first = 0;
+  while (first + 1 < n && acc[first] == 0) ++first;
+  for (std::size_t i = first; i < n; ++i) out.push_back(static_cast<std::uint16_t>(acc[i]));
+}
+
+}  // namespace pdf417
