@@ -1,0 +1,13 @@
+// pdf417.cgi: started by the web server once per request.
+#include <csignal>
+
+#include "cgi/cgi_io.h"
+#include "cgi/handler.h"
+
+int main() {
+  // A client that went away must give a failed write (exit status 26), not
+  // a killed process.
+  std::signal(SIGPIPE, SIG_IGN);
+  cgi::ProcessIo io;
+  return cgi::HandleRequest(io);
+}

@@ -1,0 +1,56 @@
+// From settings to a PNG picture of the symbol: the part of serving a barcode
+// that the CGI program and the command-line program share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pdf417/barcode.h"
+#include "pdf417/error_code.h"
+
+namespace render {
+
+using pdf417::ErrorCode;
+using pdf417::Pdf417Barcode;
+
+// Every setting of a barcode request, with its default. Values are taken as
+// they stand: range checks of the request parameters belong to the caller.
+struct BarcodeSettings {
+  std::int32_t PictureWidth = 200;
+  std::int32_t PictureHeight = 100;
+  // Set: the picture is PictureWidth x PictureHeight. Clear: the picture is
+  // sized from ModuleWidth to hold the symbol exactly.
+  bool SizeGiven = false;
+  std::string Data = "1234567";
+  std::int32_t CompactionMode = 0;
+  std::int32_t ErrorCorrectionLevel = 9;
+  std::int32_t DataColumns = 3;
+  std::int32_t DataRows = 0;
+  bool CompactPDF = false;
+  std::int32_t Orientation = 0;
+  bool QuietZone = true;
+  std::int32_t AlignH = 1;
+  std::int32_t AlignV = 1;
+  std::uint32_t BackColor = 0xFFFFFF;  // 0x00BBGGRR
+  std::uint32_t ForeColor = 0;
+  double Y2XRatio = 4.0;
+  std::int32_t ModuleWidth = 2;  // pixels; used only when SizeGiven is clear
+};
+
+// Sets every property of `barcode` while it is Locked, in a fixed order
+// (data, compaction mode, EC level, columns, rows, compact, orientation,
+// quiet zone, alignments, colours, Y/X ratio), then clears Locked, which
+// encodes once. Returns the first non-zero result; a failing setter stops
+// there and leaves the object Locked.
+ErrorCode ApplySettings(const BarcodeSettings& settings, Pdf417Barcode& barcode);
+
+// Draws the encoded `barcode` into a white picture (of the given size, or
+// sized for ModuleWidth) and appends the PNG file to `png`. Errors: 1 when the
+// picture size cannot be computed, 28 when the raster cannot be allocated
+// (sides above the raster's bounds included) or the PNG cannot be written,
+// and the drawing's codes (8, 9, 14, 15, or the failed encode's result).
+// Nothing is appended on failure.
+ErrorCode RenderPng(const BarcodeSettings& settings, const Pdf417Barcode& barcode,
+                    std::string& png);
+
+}  // namespace render
