@@ -39,6 +39,8 @@ SYMBOLS = [
     ({'data': 'upside down', 'angle': '180', 'row': '10'}, b'upside down', 'turned by 180, 10 rows'),
     ({'data': 'colours', 'fcolor': '000080', 'bcolor': 'ffffe0'}, b'colours', 'dark blue on light yellow'),
     ({'data': 'big picture', 'w': '699', 'h': '699', 'col': '4'}, b'big picture', 'largest picture'),
+    ({'data': 'compact symbol', 'cpdf': '1', 'xdim': '3'}, b'compact symbol', 'compact symbol'),
+    ({'data': 'no quiet zone', 'quiet': '0'}, b'no quiet zone', 'quiet zones hidden'),
     ({'data': 'tall rows', 'y2x': '6.5', 'alignh': '0', 'alignv': '2'}, b'tall rows', 'ratio and alignment'),
 ]
 
@@ -126,7 +128,7 @@ class ServerTest(e2e.TempDirTestCase):
     def test_debug_error_pages_are_exact(self):
         # (request, message of the failing code, what the case covers)
         cases = [
-            ('col=0&debug', 'Error: Columns and rows cannot be null.', 'code 10; debug without a value'),
+            ('debug=&col=0', 'Error: Columns and rows cannot be null.', 'code 10; debug with an empty value'),
             ('debug=0&col=31', 'Error: Columns number should be from 1 to 30 (or 0-auto).', 'code 8'),
             ('debug=1&cmode=2&data=12ab', 'Error: Some of the characters cannot be encoded in the NUMERIC mode.',
              'code 6'),
@@ -147,6 +149,7 @@ class ServerTest(e2e.TempDirTestCase):
             ('GET', 'col=0', 'encode failure: the program writes nothing'),
             ('POST', 'col=0', 'the same by POST'),
             ('GET', 'col=31&data=x', 'columns out of range'),
+            ('GET', 'col=0&debug', 'a debug without "=" is not a parameter'),
             ('GET', 'w=10&h=10&data=too+small', 'picture too small for the symbol'),
             ('HEAD', 'data=x', 'a method the program refuses'),
         ]
