@@ -12,7 +12,7 @@
 namespace rendertest {
 
 struct SymbolSpec {
-  int rows = 6;
+  int rows = 6;  // 0: as many as the data needs
   int columns = 3;
   int orientation = 0;
   bool quiet = true;
@@ -21,8 +21,9 @@ struct SymbolSpec {
   std::string data = "1234567";
 };
 
-// A symbol of exactly spec.columns x spec.rows, with the drawing properties
-// of `spec`; the encode must succeed.
+// A symbol of exactly spec.columns x spec.rows (rows chosen by the encoder
+// when spec.rows is 0), with the drawing properties of `spec`; the encode
+// must succeed.
 inline std::unique_ptr<pdf417::Pdf417Barcode> MakeSymbol(const SymbolSpec& spec) {
   auto barcode = std::make_unique<pdf417::Pdf417Barcode>();
   barcode->SetLocked(true);
@@ -35,7 +36,9 @@ inline std::unique_ptr<pdf417::Pdf417Barcode> MakeSymbol(const SymbolSpec& spec)
   barcode->SetY2XRatio(spec.y2x);
   EXPECT_EQ(barcode->SetLocked(false), pdf417::kOk);
   EXPECT_EQ(barcode->UsedColumns(), spec.columns);
-  EXPECT_EQ(barcode->UsedRows(), spec.rows);
+  if (spec.rows != 0) {
+    EXPECT_EQ(barcode->UsedRows(), spec.rows);
+  }
   return barcode;
 }
 
