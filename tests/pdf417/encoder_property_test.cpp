@@ -17,13 +17,16 @@ namespace {
 using testing::DecodeCharacter;
 using testing::FirstNonRoot;
 
-std::string RandomData(std::mt19937& rng) {
+// Random data made of pieces of the kinds firstKind..lastKind below, so that
+// explicit text (printable text and digits, kinds 0..2) and numeric mode
+// (digits, kind 2) also see data they can hold.
+std::string RandomData(std::mt19937& rng, int firstKind, int lastKind) {
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::string data;
   if (pick(0, 9) == 0) data += "~3";
   const int pieces = pick(0, 12);
   for (int p = 0; p < pieces; ++p) {
-    switch (pick(0, 6)) {
+    switch (pick(firstKind, lastKind)) {
       case 0:  // printable text
       case 1:
         for (int i = pick(1, 40); i > 0; --i) data.push_back(static_cast<char>(pick(32, 126)));
@@ -125,12 +128,18 @@ TEST(EncoderProperty, AcceptedInputsMakeWellFormedSymbols) {
                                                kDataCountAbove928, kDataTooLarge, kGridTooSmall};
   int accepted = 0;
   int levelsSeen = 0;
+  int modesSeen = 0;
   constexpr int kRuns = 3000;
   for (int run = 0; run < kRuns; ++run) {
     Pdf417Barcode b;
     b.SetLocked(true);
-    const std::string data = RandomData(rng);
     const int mode = pick(0, 3);
+    // Half of the explicit text and numeric runs get data their mode holds.
+    int firstKind = 0;
+    int lastKind = 6;
+    if (mode == 1 && pick(0, 1)) lastKind = 2;
+    if (mode == 2 && pick(0, 1)) firstKind = lastKind = 2;
+    const std::string data = RandomData(rng, firstKind, lastKind);
     const int level = run % 10;  // 0..8 and automatic, evenly
     int columns = pick(1, 30);
     int rows = 0;
@@ -167,10 +176,12 @@ TEST(EncoderProperty, AcceptedInputsMakeWellFormedSymbols) {
     CheckSymbol(b, where);
     if (::testing::Test::HasFatalFailure()) return;
     levelsSeen |= 1 << b.UsedEcLevel();
+    modesSeen |= 1 << mode;
   }
   // The sample must exercise the checks, not just fail its way through.
   EXPECT_GT(accepted, kRuns / 4);
   EXPECT_EQ(levelsSeen, 0x1FF);  // every level 0..8 produced a symbol
+  EXPECT_EQ(modesSeen, 0xF);     // and every compaction mode
 }
 
 }  // namespace
