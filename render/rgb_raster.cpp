@@ -22,10 +22,11 @@ void AppendToSink(png_structp png, png_bytep data, png_size_t length) {
   try {
     sink->out->append(reinterpret_cast<const char*>(data), length);
   } catch (const std::bad_alloc&) {
-    // An exception must not cross libpng's C frames.
+    // An exception must not cross libpng's C frames; the longjmp waits until
+    // the handler has finished with the exception object.
     sink->outOfMemory = true;
-    png_error(png, "out of memory");
   }
+  if (sink->outOfMemory) png_error(png, "out of memory");
 }
 
 void FlushNothing(png_structp) {}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -188,5 +191,36 @@ TEST(WritePng, LibraryFailuresReturnFalseAndLeaveTheBuffer) {
   EXPECT_FALSE(unallocated.WritePng(out));
   EXPECT_TRUE(out.empty());
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Running out of memory while the PNG grows must come out as bad_alloc, with
+// the buffer as it was, not as a crash inside the PNG library.
+TEST(WritePngDeathTest, ExhaustedMemoryThrows) {
+  const auto run = [] {
+    RgbRaster raster(1500, 1500, 0xFFFFFF, -2);
+    if (!raster.Allocate()) std::_Exit(10);
+    std::uint32_t seed = 12345;  // noise that does not compress
+    for (int y = 0; y < raster.Height(); ++y)
+      for (int i = 0; i < raster.Width() * 3; ++i)
+        raster.Row(y)[i] = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    std::string out = "head";
+    long pages = 0, resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) std::_Exit(11);
+    std::fclose(statm);
+    // Room for the compressor, not for a 6.75 MB file.
+    const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (3 << 20);
+    const rlimit rl{limit, limit};
+    if (setrlimit(RLIMIT_AS, &rl) != 0) std::_Exit(12);
+    try {
+      const bool ok = raster.WritePng(out);
+      std::_Exit(ok ? 13 : 14);
+    } catch (const std::bad_alloc&) {
+      std::_Exit(out == "head" ? 0 : 15);
+    }
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
