@@ -182,8 +182,8 @@ class ServerTest(e2e.TempDirTestCase):
                     self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
             with self.subTest('over the limit in debug mode', method=method):
                 status, headers, body = send(padded(3601, 'debug=1&data=limit'))
-                self.assertNotEqual(headers.get('content-type'), 'image/png')
-                self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+                self.assertEqual(status, 200)
+                self.assertEqual(body, (ERROR_PAGE % 'Error: Invalid data to encode.').encode())
 
     def test_static_pages(self):
         for path, marker in (('/', b'id="barcode"'), ('/demo.js', b'pdf417.cgi'),
