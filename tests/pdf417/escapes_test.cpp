@@ -1,0 +1,117 @@
+// Escape sequences and ECI groups of the data string.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf417/barcode.h"
+#include "pdf417/escapes.h"
+
+namespace pdf417 {
+namespace {
+
+CodewordItem D(std::uint8_t b) { return CodewordItem::Data(b); }
+CodewordItem C(std::uint16_t v) { return CodewordItem::Control(v); }
+
+ItemStream Parse(std::string_view data, int mode) {
+  Pdf417Barcode b;
+  b.SetLocked(true);
+  b.SetCompactionMode(mode);
+  ItemStream out = {D('x')};  // must be replaced, not appended to
+  b.ParseEscapes(data, out);
+  return out;
+}
+
+struct EscapeCase {
+  std::string data;
+  int mode;
+  ItemStream expected;
+  const char* comment;
+};
+
+class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapeTest, ProducesItems) {
+  const EscapeCase& c = GetParam();
+  EXPECT_EQ(Parse(c.data, c.mode), c.expected) << c.comment;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, EscapeTest,
+    ::testing::Values(
+        EscapeCase{"~~", 1, {D('~')}, "double tilde is one tilde"},
+        EscapeCase{"A~", 1, {D('A'), D('~')}, "tilde as last character is literal"},
+        EscapeCase{"~A", 1, {D('~'), D('A')}, "unknown escape letter is literal"},
+        EscapeCase{"~n", 1, {D('~'), D('n')}, "escape letters are case-sensitive"},
+        EscapeCase{"~3AB", 1, {C(921), D('A'), D('B')}, "reader initialisation at the start"},
+        EscapeCase{"A~3", 1, {D('A'), D('~'), D('3')}, "~3 away from the start is literal"},
+        EscapeCase{"~3~3", 1, {C(921), D('~'), D('3')}, "only the first ~3 counts"},
+        EscapeCase{"~3AB", 2, {C(921), C(902), D('A'), D('B')}, "921 comes before the numeric mode item"},
+        EscapeCase{"~3AB", 3, {C(921), C(924), D('A'), D('B')}, "921 comes before the byte mode item"},
+        EscapeCase{"12", 2, {C(902), D('1'), D('2')}, "numeric mode item first"},
+        EscapeCase{"12", 3, {C(924), D('1'), D('2')}, "byte mode item first"},
+        EscapeCase{"12", 7, {D('1'), D('2')}, "no mode item for an invalid mode"},
+        EscapeCase{"~N~R~T", 1, {D(10), D(13), D(9)}, "control characters"},
+        EscapeCase{"~X41", 1, {D(65)}, "hexadecimal byte"},
+        EscapeCase{"~x4a", 1, {D(74)}, "lower-case x and digit"},
+        EscapeCase{"~XfF~x00", 1, {D(255), D(0)}, "mixed-case digits, NUL"},
+        EscapeCase{"~XG1", 1, {D('~'), D('X'), D('G'), D('1')}, "not a hexadecimal digit"},
+        EscapeCase{"~X4", 1, {D('~'), D('X'), D('4')}, "one digit at the end"},
+        EscapeCase{"~7000003", 1, {C(927), C(3)}, "ECI below 900"},
+        EscapeCase{"~7000899", 1, {C(927), C(899)}, "largest single-codeword ECI"},
+        EscapeCase{"~7000900", 1, {C(926), C(0), C(0)}, "first two-codeword ECI"},
+        EscapeCase{"~7810899", 1, {C(926), C(899), C(899)}, "last two-codeword ECI"},
+        EscapeCase{"~7810900", 1, {C(925), C(0)}, "first user-defined ECI"},
+        EscapeCase{"~7811799", 1, {C(925), C(899)}, "last user-defined ECI"},
+        EscapeCase{"~7811800A", 1, {D('A')}, "ECI out of range is dropped with its digits"},
+        EscapeCase{"~712345", 1, {D('~'), D('7'), D('1'), D('2'), D('3'), D('4'), D('5')},
+                   "five digits only: literal"},
+        EscapeCase{"~70000A3", 1, {D('~'), D('7'), D('0'), D('0'), D('0'), D('0'), D('A'), D('3')},
+                   "non-digit among the six: literal"},
+        EscapeCase{"~~7000003", 1,
+                   {D('~'), D('7'), D('0'), D('0'), D('0'), D('0'), D('0'), D('3')},
+                   "the first escape takes both tildes"},
+        EscapeCase{"", 2, {}, "empty data: no items, not even a mode item"},
+        EscapeCase{"", 3, {}, "empty data in byte mode"}));
+
+TEST(EscapeTest, EveryByteIsTakenAsIs) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '~') all.push_back(static_cast<char>(b));
+  }
+  const ItemStream items = Parse(all, 0);
+  ASSERT_EQ(items.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(items[i], D(static_cast<std::uint8_t>(all[i])));
+  }
+}
+
+struct EciCase {
+  std::uint32_t n;
+  bool ok;
+  std::vector<std::uint16_t> expected;
+};
+
+TEST(EciCodewordsTest, Ranges) {
+  const EciCase cases[] = {
+      {0, true, {927, 0}},
+      {899, true, {927, 899}},
+      {900, true, {926, 0, 0}},
+      {123456, true, {926, 136, 156}},  // 123456 = 137 * 900 + 156
+      {810899, true, {926, 899, 899}},
+      {810900, true, {925, 0}},
+      {811799, true, {925, 899}},
+      {811800, false, {}},
+      {0xFFFFFFFFu, false, {}},
+  };
+  for (const EciCase& c : cases) {
+    std::vector<std::uint16_t> out = {1};
+    EXPECT_EQ(EciCodewords(c.n, out), c.ok) << c.n;
+    std::vector<std::uint16_t> expected = {1};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(out, expected) << c.n;
+  }
+}
+
+}  // namespace
+}  // namespace pdf417
