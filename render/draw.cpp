@@ -101,8 +101,10 @@ ErrorCode Draw(const Pdf417Barcode& barcode, RgbRaster& raster, const PixelRect&
   const std::int64_t mw = fit.ModuleWidth;
   const std::int64_t rh = fit.RowHeight;
   const PixelSize sym = SymbolPixelSize(barcode, mw, rh);
-  const std::int64_t x = fit.Inner.Left + AlignOffset(barcode.AlignH(), fit.Inner.Width(), sym.Width);
-  const std::int64_t y = fit.Inner.Top + AlignOffset(barcode.AlignV(), fit.Inner.Height(), sym.Height);
+  const std::int64_t x =
+      fit.Inner.Left + AlignOffset(barcode.AlignH(), fit.Inner.Width(), sym.Width);
+  const std::int64_t y =
+      fit.Inner.Top + AlignOffset(barcode.AlignV(), fit.Inner.Height(), sym.Height);
   const std::int32_t orientation = barcode.Orientation();
   const BarPainter painter(raster, orientation, x, y, sym.Width, sym.Height, barcode.ForeColor());
   const bool horizontal = orientation == 0 || orientation == 180;

@@ -46,8 +46,8 @@ struct PngSettings {
 // Only plain data lives in this frame, so a longjmp out of libpng skips no
 // destructor.
 bool WritePngFile(PngSink* sink, const PngSettings& settings, png_bytepp rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError,
-                                            OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -148,7 +148,8 @@ void RgbRaster::FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::in
     std::memcpy(first + done, first, chunk);
     done += chunk;
   }
-  for (std::int32_t row = y + 1; row < y + h; ++row) std::memcpy(rowTable_[row] + start, first, span);
+  for (std::int32_t row = y + 1; row < y + h; ++row)
+    std::memcpy(rowTable_[row] + start, first, span);
 }
 
 bool RgbRaster::WritePng(std::string& out) {

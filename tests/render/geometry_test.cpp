@@ -241,7 +241,8 @@ TEST(FitSymbol, InvertsGetPictureSize) {
       EXPECT_EQ(fit.ModuleWidth, mw);
       const double ratio = spec.y2x == 0 ? 3.0 : spec.y2x;
       EXPECT_EQ(fit.RowHeight, static_cast<int>(ratio * mw));
-      const render::PixelSize sym = render::SymbolPixelSize(*barcode, fit.ModuleWidth, fit.RowHeight);
+      const render::PixelSize sym =
+          render::SymbolPixelSize(*barcode, fit.ModuleWidth, fit.RowHeight);
       EXPECT_EQ(fit.Inner.Width(), sym.Width);
       EXPECT_EQ(fit.Inner.Height(), sym.Height);
     }

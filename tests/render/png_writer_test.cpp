@@ -83,8 +83,9 @@ TEST(WritePng, OnePixelFileLayout) {
                 kMonths[stamp.tm_mon], stamp.tm_year + 1900, stamp.tm_hour, stamp.tm_min,
                 stamp.tm_sec);
   EXPECT_EQ(texts[3].second, expected);
-  EXPECT_TRUE(std::regex_match(texts[3].second,
-                               std::regex(R"([1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} \+0000)")));
+  EXPECT_TRUE(std::regex_match(
+      texts[3].second,
+      std::regex(R"([1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} \+0000)")));
 
   const testsupport::DecodedPng decoded = DecodeRgb(png);
   ASSERT_TRUE(decoded.ok) << decoded.error;
@@ -148,7 +149,8 @@ TEST(WritePng, PixelsDecodeBackExactly) {
   // A pattern that exercises every PNG row filter.
   for (int y = 0; y < 23; ++y)
     for (int x = 0; x < 37; ++x)
-      raster.FillRect(x, y, 1, 1, static_cast<std::uint32_t>((x * 7) ^ (y * 131) ^ (x * y * 40503)));
+      raster.FillRect(x, y, 1, 1,
+                      static_cast<std::uint32_t>((x * 7) ^ (y * 131) ^ (x * y * 40503)));
   raster.FillRect(5, 5, 20, 10, 0x0000FF);
   const std::string png = WriteToString(raster);
   const testsupport::DecodedPng decoded = DecodeRgb(png);
@@ -157,6 +159,19 @@ TEST(WritePng, PixelsDecodeBackExactly) {
   ASSERT_EQ(decoded.image.height, 23);
   for (int y = 0; y < 23; ++y)
     ASSERT_EQ(0, std::memcmp(decoded.image.Pixel(0, y), raster.Row(y), 37 * 3)) << "row " << y;
+}
+
+// The raster's side bound is the PNG library's: a side at it is written.
+TEST(WritePng, SidesAtTheRasterBound) {
+  for (const auto& [w, h] :
+       {std::pair{render::kMaxRasterSide, 1}, std::pair{1, render::kMaxRasterSide}}) {
+    RgbRaster raster(w, h, 0xFFFFFF, -2);
+    ASSERT_TRUE(raster.Allocate());
+    const testsupport::DecodedPng decoded = DecodeRgb(WriteToString(raster));
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    EXPECT_EQ(decoded.image.width, w);
+    EXPECT_EQ(decoded.image.height, h);
+  }
 }
 
 TEST(WritePng, AppendsToTheBuffer) {
