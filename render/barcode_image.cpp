@@ -42,7 +42,9 @@ bool ToSide(double value, std::int32_t& side) {
 
 }  // namespace
 
-ErrorCode RenderPng(const BarcodeSettings& s, const Pdf417Barcode& barcode, std::string& png) {
+ErrorCode DrawPicture(const BarcodeSettings& s, const Pdf417Barcode& barcode,
+                      std::unique_ptr<RgbRaster>& picture) {
+  picture.reset();
   std::int32_t width = s.PictureWidth;
   std::int32_t height = s.PictureHeight;
   if (!s.SizeGiven) {
@@ -53,13 +55,19 @@ ErrorCode RenderPng(const BarcodeSettings& s, const Pdf417Barcode& barcode, std:
     if (!ToSide(size.Width, width) || !ToSide(size.Height, height)) return pdf417::kInvalidArgument;
   }
 
-  RgbRaster raster(width, height, 0xFFFFFF, -2);
-  if (!raster.Allocate()) return pdf417::kCantInitializePng;
-  const PixelRect picture = PixelRect::FromLtrb(0, 0, width, height);
-  if (ErrorCode e = Draw(barcode, raster, picture)) return e;
+  auto raster = std::make_unique<RgbRaster>(width, height, 0xFFFFFF, -2);
+  if (!raster->Allocate()) return pdf417::kCantInitializePng;
+  const PixelRect rect = PixelRect::FromLtrb(0, 0, width, height);
+  if (ErrorCode e = Draw(barcode, *raster, rect)) return e;
+  picture = std::move(raster);
+  return pdf417::kOk;
+}
 
+ErrorCode RenderPng(const BarcodeSettings& s, const Pdf417Barcode& barcode, std::string& png) {
+  std::unique_ptr<RgbRaster> raster;
+  if (ErrorCode e = DrawPicture(s, barcode, raster)) return e;
   const std::size_t before = png.size();
-  if (!raster.WritePng(png)) {
+  if (!raster->WritePng(png)) {
     png.resize(before);
     return pdf417::kCantInitializePng;
   }

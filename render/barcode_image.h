@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "pdf417/barcode.h"
 #include "pdf417/error_code.h"
+#include "render/rgb_raster.h"
 
 namespace render {
 
@@ -43,6 +45,12 @@ struct BarcodeSettings {
 // encodes once. Returns the first non-zero result; a failing setter stops
 // there and leaves the object Locked.
 ErrorCode ApplySettings(const BarcodeSettings& settings, Pdf417Barcode& barcode);
+
+// Draws the encoded `barcode` into a new white picture (of the given size, or
+// sized for ModuleWidth) and hands it over in `picture`, for writers other
+// than PNG. Errors as RenderPng's; `picture` stays empty on failure.
+ErrorCode DrawPicture(const BarcodeSettings& settings, const Pdf417Barcode& barcode,
+                      std::unique_ptr<RgbRaster>& picture);
 
 // Draws the encoded `barcode` into a white picture (of the given size, or
 // sized for ModuleWidth) and appends the PNG file to `png`. Errors: 1 when the

@@ -1,0 +1,61 @@
+// The command line: options named after the request parameters, the data
+// source, the Macro PDF417 group and the output.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "render/barcode_image.h"
+
+namespace cli {
+
+enum class OutputFormat { Png, Svg };
+enum class DataSource { Stdin, Text, File };
+
+// The Macro PDF417 fields as given; any of them turns MacroPDF on.
+struct MacroOptions {
+  bool Given = false;
+  std::optional<std::int32_t> SegmentIndex;
+  std::optional<std::int32_t> SegmentCount;
+  std::optional<std::string> FileId;
+  std::string FileName;
+  std::string TimeStamp;
+  std::string Sender;
+  std::string Addressee;
+  std::int32_t FileSize = -1;
+  std::int32_t Checksum = -1;
+};
+
+struct CliOptions {
+  // Every picture and encoding setting; Data is filled from the data source.
+  render::BarcodeSettings Settings;
+  MacroOptions Macro;
+  DataSource Source = DataSource::Stdin;
+  std::string DataText;  // --data, escapes interpreted by the encoder
+  std::string DataFile;  // --data-file
+  bool Escapes = false;  // interpret escapes in file or standard input too
+  bool Split = false;
+  bool Explain = false;
+  bool Help = false;
+  bool Version = false;
+  std::optional<OutputFormat> Format;
+  std::optional<std::string> Output;  // -o; "-" is standard output
+};
+
+struct ParseOutcome {
+  bool Ok = false;
+  std::string Error;  // one line naming the option and what it wants
+  CliOptions Options;
+};
+
+// `args` are the arguments after the program name.
+ParseOutcome ParseArguments(std::span<const std::string_view> args);
+
+// The format to write: --format, else from the output's extension (.svg),
+// else PNG.
+OutputFormat EffectiveFormat(const CliOptions& options);
+
+}  // namespace cli

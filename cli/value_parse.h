@@ -1,0 +1,22 @@
+// Strict conversions of option values: the whole text must be the number,
+// so that a typing error is reported instead of read as something else.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace cli {
+
+// Decimal integer with an optional leading minus; nullopt for anything else
+// (blanks, a plus sign, trailing characters, a value outside 32 bits).
+std::optional<std::int64_t> ParseInteger(std::string_view text);
+
+// Finite decimal number ("2.5", "4", "1e1"); nullopt for anything else.
+std::optional<double> ParseNumber(std::string_view text);
+
+// Exactly six hexadecimal digits RRGGBB; returns the colour with red in the
+// low byte (0x00BBGGRR), as the barcode object and the raster take it.
+std::optional<std::uint32_t> ParseColour(std::string_view text);
+
+}  // namespace cli
