@@ -66,7 +66,7 @@ std::string Query(int which) {
     case 1: return "col=12&data=" + PercentEncode(MixedText(rng, 1000));
     case 2: {
       std::string bytes;
-      for (int i = 0; i < 900; ++i) bytes += static_cast<char>(rng.Next() & 0xFF);
+      for (int i = 0; i < 900; ++i) bytes += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
       std::string q = "cmode=3&col=12&data=";
       static const char kHex[] = "0123456789ABCDEF";
       for (unsigned char c : bytes) {

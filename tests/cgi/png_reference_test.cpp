@@ -1,0 +1,171 @@
+// The program's image responses stay what they were: for a fixed set of
+// requests the real binary's PNG must have the stored pixels and the stored
+// chunks, byte for byte. Exempt are what may differ between runs or zlib
+// builds: the IDAT bytes (the pixels are compared instead), the tIME data and
+// the "Creation Time" text.
+//
+// After an intended change of the pictures, rewrite the references with
+//   PNG_REFERENCE_UPDATE=1 ctest --test-dir BUILD -R PngReference
+// and review the diff of tests/data/png-reference/ before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cgi_run.h"
+#include "support/png_inspect.h"
+
+namespace {
+
+using cgitest::Env;
+using cgitest::GetEnv;
+using cgitest::PostEnv;
+
+// Deterministic filler data, so that the requests are the same on every run.
+class Lcg {
+ public:
+  std::uint32_t Next() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state_ >> 33);
+  }
+
+ private:
+  std::uint64_t state_ = 417;
+};
+
+std::string Hex(std::string_view bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// Every byte as %XX.
+std::string PercentAll(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += "%" + Hex(std::string_view(&c, 1));
+  return out;
+}
+
+std::string MixedText(std::size_t n) {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:;-/()!?&=+%#*@'\"\n";
+  Lcg rng;
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += kAlphabet[rng.Next() % (sizeof kAlphabet - 1)];
+  return s;
+}
+
+std::string RandomBytes(std::size_t n) {
+  Lcg rng;
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
+  return s;
+}
+
+std::uint64_t Fnv1a64(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::uint8_t b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+// The comparable content of a PNG: picture size, a hash of the pixels and
+// the chunks in file order. Runs of IDAT chunks are one line without data,
+// tIME and the "Creation Time" text carry no data.
+std::string Describe(const testsupport::DecodedPng& png) {
+  std::ostringstream out;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(Fnv1a64(png.image.rgb)));
+  out << "pixels " << png.image.width << " " << png.image.height << " fnv1a64:" << hash << "\n";
+  std::string previous;
+  for (const testsupport::PngChunk& chunk : png.file.chunks) {
+    if (chunk.type == "IDAT") {
+      if (previous != "IDAT") out << "chunk IDAT *\n";
+    } else if (chunk.type == "tIME") {
+      out << "chunk tIME *\n";
+    } else if (chunk.type == "tEXt" && chunk.data.rfind(std::string("Creation Time\0", 14), 0) == 0) {
+      out << "chunk tEXt " << Hex(chunk.data.substr(0, 14)) << " *\n";
+    } else if (chunk.data.empty()) {
+      out << "chunk " << chunk.type << "\n";
+    } else {
+      out << "chunk " << chunk.type << " " << Hex(chunk.data) << "\n";
+    }
+    previous = chunk.type;
+  }
+  return out.str();
+}
+
+struct ReferenceCase {
+  const char* name;  // file name under tests/data/png-reference/
+  Env env;
+  std::string input;
+  const char* note;
+};
+
+const std::string kPostBody = "data=Hello%2C+World&col=5";
+
+const ReferenceCase kCases[] = {
+    {"default", GetEnv(""), "", "empty request: the default symbol, 248 x 48"},
+    {"mixed_text", GetEnv("col=12&data=" + PercentAll(MixedText(1000))), "",
+     "1000 characters of mixed text: every text sub-mode, byte shifts"},
+    {"byte_mode", GetEnv("cmode=3&col=12&data=" + PercentAll(RandomBytes(900))), "",
+     "900 random bytes in byte mode"},
+    {"large_picture",
+     GetEnv("w=699&h=699&col=10&row=90&y2x=3&data=" + PercentAll(MixedText(800))), "",
+     "the largest picture a request can ask for, 10 x 90 symbol"},
+    {"numeric_ecl4", GetEnv("cmode=2&ecl=4&col=4&data=" + std::string(120, '7')), "",
+     "numeric mode, fixed EC level"},
+    {"colours_angle90", GetEnv("bcolor=ffee00&fcolor=1020c0&angle=90&data=Colour"), "",
+     "coloured bars and background (per-pixel fill), rows vertical"},
+    {"grey_angle180_compact",
+     GetEnv("bcolor=808080&fcolor=202020&angle=180&cpdf=1&w=400&h=300&alignh=0&alignv=2"), "",
+     "grey fills, upside down, compact, fixed picture aligned left and bottom"},
+    {"angle270_no_quiet", GetEnv("angle=270&quiet=0&xdim=3&y2x=2.5&row=6&data=Rotated"), "",
+     "rows vertical the other way, no quiet zone, module width 3"},
+    {"escapes", GetEnv("data=~X41~~~7000026%C3%A9&col=2"), "", "escapes and an ECI group"},
+    {"post_body", PostEnv(std::to_string(kPostBody.size())), kPostBody, "a POST body"},
+};
+
+std::string ReferencePath(const char* name) {
+  return std::string(PDF417_SOURCE_DIR) + "/tests/data/png-reference/" + name + ".txt";
+}
+
+class PngReference : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(PngReference, SameAsStored) {
+  const ReferenceCase& c = GetParam();
+  const testsupport::ProcessResult r = cgitest::RunCgi(c.env, c.input);
+  ASSERT_EQ(r.ExitStatus, 0) << c.note;
+  const std::string png = cgitest::PngOf(r.Stdout);
+  ASSERT_FALSE(png.empty()) << c.note << ": not an image response";
+  const testsupport::DecodedPng decoded = testsupport::DecodeRgb(png);
+  ASSERT_TRUE(decoded.ok) << c.note << ": " << decoded.error;
+  const std::string actual = Describe(decoded);
+
+  const std::string path = ReferencePath(c.name);
+  const char* update = std::getenv("PNG_REFERENCE_UPDATE");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    GTEST_SKIP() << "reference written: " << path;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no reference " << path;
+  std::ostringstream stored;
+  stored << in.rdbuf();
+  EXPECT_EQ(actual, stored.str()) << c.note << "\nreference: " << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PngReference, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
