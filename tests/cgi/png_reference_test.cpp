@@ -49,7 +49,10 @@ std::string Hex(std::string_view bytes) {
 // Every byte as %XX.
 std::string PercentAll(std::string_view bytes) {
   std::string out;
-  for (char c : bytes) out += "%" + Hex(std::string_view(&c, 1));
+  for (char c : bytes) {
+    out += '%';
+    out += Hex(std::string_view(&c, 1));
+  }
   return out;
 }
 
