@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct AutoCase {
   Codewords expected;
   const char* comment;
 };
+
+// Names the case in test output.
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.comment; }
 
 class AutoCompactionTest : public ::testing::TestWithParam<AutoCase> {};
 

@@ -1,6 +1,7 @@
 // Escape sequences and ECI groups of the data string.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct EscapeCase {
   ItemStream expected;
   const char* comment;
 };
+
+// Names the case in test output.
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.comment; }
 
 class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ struct NumericCase {
   Codewords expected;
   const char* comment;
 };
+
+// Names the case in test output.
+void PrintTo(const NumericCase& c, std::ostream* os) { *os << c.comment; }
 
 Codewords Cat(std::initializer_list<Codewords> parts) {
   Codewords all;

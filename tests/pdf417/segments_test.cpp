@@ -2,6 +2,7 @@
 // reader initialisation between them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct SegmentCase {
   Codewords expected;
   const char* comment;
 };
+
+// Names the case in test output.
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.comment; }
 
 class SegmentsTest : public ::testing::TestWithParam<SegmentCase> {};
 
@@ -111,6 +115,8 @@ TEST(SegmentsScanTest, TextAroundEciGroups) {
       {"A!!!~7000003B", 1, "A!!!B"},
       {"ab~7000003~7000004cd", 1, "abcd"},
       {"ab~7000003cd", 0, "abcd"},
+      {"ab~xE9~7000003cd", 0, "ab\xE9" "cd"},
+      {"A!~x80~7000003!B", 0, "A!\x80!B"},
       {"x~7000003y1234567890123~7000003z", 0, "xy1234567890123z"},
       {"12~7000003345", 2, "12345"},
       {"AB~7000003CD", 3, "ABCD"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct TextCase {
   Codewords expected;
   const char* comment;
 };
+
+// Names the case in test output.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.comment; }
 
 class EncodeTextRunTest : public ::testing::TestWithParam<TextCase> {};
 
