@@ -123,7 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzIo io(method, contentLength, hasContentLength, payload, throwAtCall <= 4 ? throwAtCall : -1);
   const int status = cgi::HandleRequest(io);
-  if (status == 1 && !io.Output().empty()) std::abort();
+  // A refused request writes nothing; status 1 with a page is the picture
+  // size failure (code 1) in debug mode.
+  if (status == 1 && !io.Output().empty() &&
+      io.Output().find("Error: Invalid argument.") == std::string::npos)
+    std::abort();
   CheckResponse(status, io.Output());
   return 0;
 }
