@@ -60,8 +60,17 @@ class DemoPageTest(e2e.TempDirTestCase):
     def open_demo(self):
         page = self.browser.open_page()
         page.navigate(self.server.base + '/')
-        page.wait_for(SHOWN % json.dumps('data=1234567'), what='the first picture')
+        self.wait_shown(page, 'data=1234567')
         return page
+
+    def wait_shown(self, page, query):
+        """Waits until the page shows the picture of `query`; fails with what it shows instead."""
+        try:
+            page.wait_for(SHOWN % json.dumps(query), what='the picture of ' + query)
+        except devtools.DevToolsError as e:
+            shown = page.evaluate("""[document.getElementById('request-url').value,
+                document.getElementById('status').textContent, document.getElementById('error').textContent]""")
+            self.fail('%s; the page shows: %s' % (e, shown))
 
     def set_field(self, page, field_id, value):
         page.evaluate("""(() => {
@@ -89,7 +98,7 @@ class DemoPageTest(e2e.TempDirTestCase):
                 page.evaluate("document.querySelector('input[name=method][value=%s]').click()" % method)
                 self.set_field(page, 'data', data)
                 query = page.evaluate("'data=' + encodeURIComponent(%s)" % json.dumps(data))
-                page.wait_for(SHOWN % json.dumps(query), what='the picture of ' + data)
+                self.wait_shown(page, query)
 
                 src = page.evaluate("document.getElementById('barcode').src")
                 url = page.evaluate("document.getElementById('request-url').value")
@@ -109,15 +118,41 @@ class DemoPageTest(e2e.TempDirTestCase):
 
     def test_failure_shows_the_programs_message(self):
         page = self.open_demo()
-        self.set_field(page, 'col', '0')
-        message = page.wait_for("""(() => {
-          const box = document.getElementById('error');
-          return !box.hidden && box.textContent;
-        })()""", what='the error message')
-        self.assertEqual(message, 'Error: Columns and rows cannot be null.')
-        self.assertFalse(page.evaluate("document.getElementById('barcode').hasAttribute('src')"))
-        self.screenshot(page, 'demo-error.png')
+        for method in ('GET', 'POST'):
+            with self.subTest(method=method):
+                page.evaluate("document.querySelector('input[name=method][value=%s]').click()" % method)
+                self.set_field(page, 'col', '0')
+                message = page.wait_for("""(() => {
+                  const box = document.getElementById('error');
+                  return !box.hidden && box.textContent;
+                })()""", what='the error message')
+                self.assertEqual(message, 'Error: Columns and rows cannot be null.')
+                self.assertFalse(page.evaluate("document.getElementById('barcode').hasAttribute('src')"))
+                if method == 'GET':
+                    self.screenshot(page, 'demo-error.png')
+                self.set_field(page, 'col', '3')
+                self.wait_shown(page, 'data=1234567')
+                self.assertTrue(page.evaluate("document.getElementById('error').hidden"))
 
+    def test_every_field_reaches_the_request(self):
+        page = self.open_demo()
+        # (field, value typed or chosen)
+        settings = [('data', 'All fields 2026'), ('w', '450'), ('h', '300'), ('xdim', '5'),
+                    ('cmode', '1'), ('ecl', '4'), ('col', '4'), ('row', '12'), ('angle', '270'),
+                    ('alignh', '2'), ('alignv', '0'), ('bcolor', '#fffff0'), ('fcolor', '#000080'),
+                    ('y2x', '3.5')]
+        for field, value in settings:
+            self.set_field(page, field, value)
+        page.evaluate("document.getElementById('cpdf').click(); document.getElementById('quiet').click()")
+        # xdim is left out: with a picture size it would be ignored.
+        query = ('data=All%20fields%202026&w=450&h=300&cmode=1&ecl=4&col=4&row=12&cpdf=1&angle=270'
+                 '&quiet=0&alignh=2&alignv=0&bcolor=fffff0&fcolor=000080&y2x=3.5')
+        self.wait_shown(page, query)
+        size = page.evaluate("[document.getElementById('barcode').naturalWidth,"
+                             " document.getElementById('barcode').naturalHeight]")
+        self.assertEqual(size, [450, 300])
+        picture = base64.b64decode(page.evaluate(READ_PICTURE))
+        self.assertEqual(e2e.scan(picture, self.tmp, 'browser-fields.png'), b'All fields 2026')
 
 if __name__ == '__main__':
     e2e.unittest.main()
