@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build test serve clean
+.PHONY: all bootstrap configure build test serve fuzz clean
 
 all: build
 
@@ -25,6 +25,11 @@ test: build
 
 serve: build
 	scripts/serve $(BUILD)
+
+# Builds the libFuzzer harnesses with clang in $(BUILD)/fuzz and runs each
+# for FUZZ_SECONDS (default 60); prints executions and coverage per harness.
+fuzz: bootstrap
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) scripts/fuzz $(BUILD)/fuzz
 
 clean:
 	rm -rf $(BUILD)
