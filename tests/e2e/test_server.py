@@ -89,6 +89,36 @@ class ServerTest(e2e.TempDirTestCase):
                     self.assertImage(status, headers, body)
                     self.assertEqual(e2e.scan(body, self.tmp), expected)
 
+    def test_post_bodies_as_servers_pass_them(self):
+        def chunks(text):
+            yield text[:7].encode()
+            yield text[7:].encode()
+
+        # (body, extra headers, bytes the symbol must carry or None for a refusal, comment)
+        cases = [
+            (chunks('data=sent in chunks'), {'Transfer-Encoding': 'chunked'}, b'sent in chunks',
+             'chunked body: the server hands over its length'),
+            (b'data=plain', {'Content-Type': 'text/plain'}, b'plain', 'the content type is not looked at'),
+            (b'data=ab%00cd', {}, b'ab', 'an encoded NUL ends the value (lighttpd refuses it in a URL)'),
+            (b'', {}, None, 'an empty body is refused'),
+        ]
+        for body, headers, expected, comment in cases:
+            with self.subTest(comment):
+                conn = e2e.http.client.HTTPConnection('127.0.0.1', self.server.port, timeout=60)
+                try:
+                    conn.request('POST', CGI_PATH, body=body, headers=headers,
+                                 encode_chunked='Transfer-Encoding' in headers)
+                    res = conn.getresponse()
+                    status, content_type, data = res.status, res.getheader('Content-Type'), res.read()
+                finally:
+                    conn.close()
+                if expected is None:
+                    self.assertEqual(status, 500)
+                    self.assertNotEqual(content_type, 'image/png')
+                else:
+                    self.assertImage(status, {'content-type': content_type}, data)
+                    self.assertEqual(e2e.scan(data, self.tmp), expected)
+
     def test_help_page(self):
         for method, send in (('GET', self.get), ('POST', self.post)):
             with self.subTest(method=method):
