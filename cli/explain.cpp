@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "cgi/pages.h"
@@ -53,8 +54,16 @@ struct Run {
 std::vector<Run> Runs(const std::vector<std::uint16_t>& data) {
   std::vector<Run> runs;
   Run current{"text"};
+  // A change of mode can show two latches in a row; runs of one mode that
+  // follow each other are one run.
   auto flush = [&] {
-    if (current.Codewords > 0) runs.push_back(current);
+    if (current.Codewords > 0 && !runs.empty() &&
+        std::string_view(runs.back().Mode) == current.Mode) {
+      runs.back().Codewords += current.Codewords;
+      runs.back().ByteShifts += current.ByteShifts;
+    } else if (current.Codewords > 0) {
+      runs.push_back(current);
+    }
     current.Codewords = 0;
     current.ByteShifts = 0;
   };
