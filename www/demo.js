@@ -128,8 +128,9 @@
       errorBox.hidden = true;
       img.dataset.request = query;
       const ms = Math.round(performance.now() - started);
+      const note = field('data').value === '' ? ' (no data given: the program encodes 1234567)' : '';
       setStatus('ready', img.naturalWidth + ' × ' + img.naturalHeight + ' pixels, ' +
-                how + ', ' + ms + ' ms');
+                how + ', ' + ms + ' ms' + note);
     };
     img.onerror = () => {
       if (id !== sequence) return;
