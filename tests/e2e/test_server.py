@@ -113,8 +113,7 @@ class ServerTest(e2e.TempDirTestCase):
                 finally:
                     conn.close()
                 if expected is None:
-                    self.assertEqual(status, 500)
-                    self.assertNotEqual(content_type, 'image/png')
+                    self.assertServerError(status, {'content-type': content_type}, data)
                 else:
                     self.assertImage(status, {'content-type': content_type}, data)
                     self.assertEqual(e2e.scan(data, self.tmp), expected)
@@ -189,9 +188,7 @@ class ServerTest(e2e.TempDirTestCase):
                     status, headers, body = self.post(query)
                 else:
                     status, headers, body = self.server.request(method, CGI_PATH + '?' + query)
-                self.assertEqual(status, 500)
-                self.assertNotEqual(headers.get('content-type'), 'image/png')
-                self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+                self.assertServerError(status, headers, body)
 
     def test_request_size_limit(self):
         def padded(total, head='data=limit'):
@@ -204,12 +201,14 @@ class ServerTest(e2e.TempDirTestCase):
                 status, headers, body = send(exact)
                 self.assertImage(status, headers, body)
                 self.assertEqual(e2e.scan(body, self.tmp), b'limit')
-            for size in (3601, 20000):
-                with self.subTest('over the limit', method=method, size=size):
-                    status, headers, body = send(padded(size))
-                    self.assertGreaterEqual(status, 400)
-                    self.assertNotEqual(headers.get('content-type'), 'image/png')
-                    self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+            with self.subTest('one byte over the limit: the program refuses', method=method):
+                self.assertServerError(*send(padded(3601)))
+            with self.subTest('far over the limit', method=method):
+                # lighttpd may refuse so long a URL itself (431) before the program runs.
+                status, headers, body = send(padded(20000))
+                self.assertGreaterEqual(status, 400)
+                self.assertNotEqual(headers.get('content-type'), 'image/png')
+                self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
             with self.subTest('over the limit in debug mode', method=method):
                 status, headers, body = send(padded(3601, 'debug=1&data=limit'))
                 self.assertEqual(status, 200)
