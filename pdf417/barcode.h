@@ -112,20 +112,29 @@ class Pdf417Barcode {
 
   // Automatic mode choice: marks the stream, then CompactSegments.
   ErrorCode CompactAuto(const ItemStream& items);
-  // Cuts the stream into runs at control items and compacts each run.
+  // Cuts the stream into runs at control items and compacts each run; a
+  // mode item (900, 902, 924) switches the mode, other control items (ECI
+  // groups, 921) are written in place. A text run cut by an ECI group ends
+  // on a latch rather than the pad, and the text after the group carries on
+  // in that sub-mode (readers keep the sub-mode across ECI codewords).
+  // Returns 5 or 6 from the first run that cannot be compacted.
   ErrorCode CompactSegments(const ItemStream& items);
   // mode 1 text, 2 numeric, 3 byte; any other mode returns 1.
   ErrorCode CompactRun(int mode, std::span<const CodewordItem> run);
 
   // Text compaction. CompactText appends to Codewords (with a 900 latch once
-  // the symbol has left its initial text mode).
+  // the symbol has left its initial text mode); 5 for a byte it cannot hold.
+  // Without a 900 it starts in the sub-mode left by a text run before an ECI
+  // group, else in Alpha.
   ErrorCode CompactText(std::span<const CodewordItem> run);
   // Appends the run's text codewords to `out`; no 900 latch. Starts in Alpha.
   bool EncodeTextRun(std::span<const CodewordItem> run, std::vector<std::uint16_t>& out) const;
 
   // Numeric compaction: 902 and base-900 groups of up to 44 digits.
   ErrorCode CompactNumeric(std::span<const CodewordItem> run);
-  // Appends the decimal value of `digits` (at most 45 digits) in base 900.
+  // Appends the decimal value of `digits` (at most 46 digits) in base 900,
+  // no leading zero codewords. Only the last 46 characters of a longer text
+  // are read; a character other than a digit counts as 0.
   void DigitsToBase900(std::string_view digits, std::vector<std::uint16_t>& out) const;
 
   // Byte compaction: 901/924 and six bytes to five codewords.
