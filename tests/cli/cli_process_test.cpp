@@ -1,0 +1,171 @@
+// The real program with real arguments and stdin: what it answers on
+// success, and for bad options, unreadable input, unwritable output and
+// failing encodes the documented message and exit status, with no file left
+// behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cgi/pages.h"
+#include "cli/usage_text.h"
+#include "cli_run.h"
+#include "pdf417/error_code.h"
+
+namespace {
+
+using clitest::RunCli;
+using clitest::TempDir;
+
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+std::string ErrorLine(pdf417::ErrorCode code) { return std::string(cgi::ErrorText(code)) + "\n"; }
+
+std::string UsageError(const std::string& message) {
+  return "pdf417: " + message + "\n\n" + cli::kUsageText;
+}
+
+TEST(CliProcess, HelpAndVersionGoToStandardOutput) {
+  const auto help = RunCli({"--help"});
+  EXPECT_EQ(help.ExitStatus, 0);
+  EXPECT_EQ(help.Stdout, cli::kUsageText);
+  EXPECT_EQ(help.Stderr, "");
+  const auto version = RunCli({"--version"});
+  EXPECT_EQ(version.ExitStatus, 0);
+  EXPECT_EQ(version.Stdout, "pdf417 1.2\n");
+}
+
+TEST(CliProcess, PictureGoesToStandardOutputByDefault) {
+  // Data from stdin, picture to stdout: the program as a filter.
+  const auto r = RunCli({}, "Hello");
+  EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(r.Stdout.compare(0, 8, kPngSignature, 8), 0);
+  EXPECT_EQ(r.Stderr, "");
+  const auto dash = RunCli({"--data", "Hello", "-o", "-"});
+  EXPECT_EQ(dash.ExitStatus, 0);
+  EXPECT_EQ(clitest::DecodePixels(dash.Stdout).Rgb, clitest::DecodePixels(r.Stdout).Rgb);
+}
+
+struct FailureCase {
+  std::vector<std::string> args;  // "@" stands for the test's folder
+  std::string input;
+  int status;
+  std::string stderrText;  // "@" likewise
+  const char* note;
+};
+
+std::string InDir(const std::string& text, const TempDir& dir) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '@') {
+      out += dir.Path();
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+TEST(CliProcess, FailuresGiveTheirMessageAndStatusAndLeaveNoFile) {
+  const std::string out = "-o";
+  const FailureCase cases[] = {
+      // Usage errors: the message, the usage text, status 64.
+      {{"--bogus", out, "@/x.png"}, "", 64, UsageError("unknown option '--bogus'"), "unknown option"},
+      {{"--data", "x", "--col", "31", out, "@/x.png"}, "", 64,
+       UsageError("--col wants 0 (automatic) to 30, not '31'"), "value out of range"},
+      {{"--data", "x", "--bcolor", "red", out, "@/x.png"}, "", 64,
+       UsageError("--bcolor wants six hexadecimal digits RRGGBB, not 'red'"), "not a colour"},
+      {{"--split", "--data", "x"}, "", 64,
+       UsageError("--split writes one file per segment: give -o NAME"), "split to stdout"},
+      // Input that cannot be read: status 66.
+      {{"--data-file", "@/missing.bin", out, "@/x.png"}, "", 66,
+       "pdf417: cannot read '@/missing.bin': No such file or directory\n", "missing file"},
+      {{"--data-file", "@", out, "@/x.png"}, "", 66, "pdf417: cannot read '@': Is a directory\n",
+       "a folder as data file"},
+      // Output that cannot be written.
+      {{"--data", "x", out, "@/no/such/folder/x.png"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile),
+       "folder missing"},
+      {{"--data", "x", out, "@"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile), "a folder as output"},
+      // Encodes and pictures that fail: the error page's text, the code as status.
+      {{"--data", "x", "--col", "0", out, "@/x.png"}, "", 10, ErrorLine(pdf417::kColumnsAndRowsNull),
+       "no columns, no rows"},
+      {{"--data", "abc", "--cmode", "2", out, "@/x.png"}, "", 6,
+       ErrorLine(pdf417::kNumericModeCharacters), "letters in numeric mode"},
+      {{"--cmode", "1", out, "@/x.png"}, std::string("\x01\x02", 2), 5,
+       ErrorLine(pdf417::kTextModeCharacters), "control bytes in text mode"},
+      {{"--data", "x", "--col", "2", "--row", "3", "--ecl", "8", out, "@/x.png"}, "", 12,
+       ErrorLine(pdf417::kGridTooSmall), "EC level 8 in a fixed small grid"},
+      {{"--cmode", "3", "--col", "30", "--ecl", "8", out, "@/x.png"}, std::string(600, 'b'), 7,
+       ErrorLine(pdf417::kDataCountAbove928), "600 bytes and 512 EC codewords"},
+      {{"--col", "1", "--cmode", "3", out, "@/x.png"}, std::string(400, 'b'), 11,
+       ErrorLine(pdf417::kDataTooLarge), "one column, 90 rows are not enough"},
+      {{"--data", "x", "--width", "50", out, "@/x.png"}, "", 14, ErrorLine(pdf417::kColumnsTooLarge),
+       "picture too narrow"},
+      {{"--data", "x", "--height", "10", out, "@/x.png"}, "", 15, ErrorLine(pdf417::kRowsTooLarge),
+       "picture too low"},
+      {{"--data", "x", "--segment-index", "3", out, "@/x.png"}, "", 18,
+       ErrorLine(pdf417::kMacroIndexAboveCount), "index above the default count 2"},
+      {{"--data", "x", "--file-id", "#12", out, "@/x.png"}, "", 19, ErrorLine(pdf417::kMacroFileId),
+       "file ID not in groups of three"},
+      {{"--data", "x", "--time-stamp", "12a", out, "@/x.png"}, "", 23,
+       ErrorLine(pdf417::kMacroTimeStamp), "time stamp with a letter"},
+      {{"--data", "x", "--xdim", "100000", out, "@/x.png"}, "", 28,
+       ErrorLine(pdf417::kCantInitializePng), "picture beyond the raster's bounds"},
+      {{"--data", "x", "--xdim", "100000", "--split", out, "@/x.png"}, "", 28,
+       ErrorLine(pdf417::kCantInitializePng), "split: a single symbol that cannot be drawn"},
+      {{"--data-file", "@/big.bin", "--split", "--width", "200", "--height", "10", out, "@/x.png"},
+       "", 15, ErrorLine(pdf417::kRowsTooLarge), "split: not even one byte fits the picture"},
+  };
+  for (const FailureCase& c : cases) {
+    TempDir dir;
+    clitest::WriteFile(dir / "big.bin", std::string(3000, 'q'));
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(InDir(a, dir));
+    const auto r = RunCli(args, c.input);
+    EXPECT_EQ(r.ExitStatus, c.status) << c.note;
+    EXPECT_EQ(r.Stderr, InDir(c.stderrText, dir)) << c.note;
+    EXPECT_EQ(r.Stdout, "") << c.note;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"big.bin"}) << c.note;
+  }
+}
+
+TEST(CliProcess, ClosedStandardOutputIsAWriteError) {
+  testsupport::ProcessOptions options;
+  options.Stdout = testsupport::StdoutMode::ClosedPipe;
+  const auto r = testsupport::RunProcess(PDF417_CLI_BINARY, {"--data", "x"}, {}, "", options);
+  EXPECT_EQ(r.ExitStatus, 26);
+  EXPECT_EQ(r.Stderr, ErrorLine(pdf417::kCantCloseOutputFile));
+}
+
+TEST(CliProcess, ExistingFileIsReplacedWhole) {
+  TempDir dir;
+  clitest::WriteFile(dir / "x.png", "old");
+  const auto r = RunCli({"--data", "new", "-o", dir / "x.png"});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+  EXPECT_EQ(clitest::ReadFile(dir / "x.png").compare(0, 8, kPngSignature, 8), 0);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.png"});
+  // A failing run leaves the old file as it was.
+  const auto bad = RunCli({"--data", "x", "--col", "0", "-o", dir / "x.png"});
+  EXPECT_EQ(bad.ExitStatus, 10);
+  EXPECT_EQ(clitest::ReadFile(dir / "x.png").compare(0, 8, kPngSignature, 8), 0);
+}
+
+TEST(CliProcess, ExplainTellsTheChoicesAndWhatToChange) {
+  const auto ok = RunCli({"--data", "Lot 12345678901234 ~X00~X01", "--explain", "-o", "-"});
+  ASSERT_EQ(ok.ExitStatus, 0);
+  for (const char* part :
+       {"runs: text", "numeric", "byte", "codewords: data region", "EC level: ", "grid: 3 data columns x "})
+    EXPECT_NE(ok.Stderr.find(part), std::string::npos) << part << "\n" << ok.Stderr;
+
+  const auto big = RunCli({"--cmode", "3", "--col", "30", "--explain"}, std::string(2000, 'z'));
+  EXPECT_EQ(big.ExitStatus, 7);
+  EXPECT_NE(big.Stderr.find("needed: "), std::string::npos) << big.Stderr;
+  EXPECT_NE(big.Stderr.find("try: one symbol holds at most 928 codewords: lower the EC level (--ecl)"),
+            std::string::npos)
+      << big.Stderr;
+  // The error message itself stays the last line.
+  const std::string last = ErrorLine(pdf417::kDataCountAbove928);
+  EXPECT_EQ(big.Stderr.substr(big.Stderr.size() - last.size()), last);
+}
+
+}  // namespace
