@@ -190,6 +190,33 @@ class ServerTest(e2e.TempDirTestCase):
                     status, headers, body = self.server.request(method, CGI_PATH + '?' + query)
                 self.assertServerError(status, headers, body)
 
+    def test_hostile_requests_get_a_clear_answer(self):
+        # (raw query, True when a picture is the answer, what the case covers)
+        cases = [
+            ('%', True, 'a lone percent sign'),
+            ('data=%4', True, 'an escape cut short at the end'),
+            ('&&&&=&=', True, 'separators only: every default'),
+            ('w=-1&h=99999999999', True, 'sizes out of range are ignored'),
+            ('data=~7999999~3~3', True, 'an ECI number beyond the table, ~3 not at the start'),
+            ('bcolor=' + 'z' * 300, True, 'a colour of no hexadecimal digits is black'),
+            ('xdim=99999999', False, 'a module width whose picture size overflows'),
+            ('xdim=2000', False, 'a picture too large to be made'),
+            ('y2x=1e308', False, 'a row height beyond any picture'),
+            ('y2x=1e308&w=699', False, 'the same in a given picture'),
+            ('col=-2147483649&data=x', False, 'a column count beyond 32 bits'),
+            ('row=99999999999999999999', False, 'a row count beyond 64 bits'),
+        ]
+        for query, picture, comment in cases:
+            with self.subTest(comment, query=query[:60]):
+                status, headers, body = self.get(query)
+                if picture:
+                    self.assertImage(status, headers, body)
+                else:
+                    self.assertServerError(status, headers, body)
+        status, headers, body = self.get('data=still+here')
+        self.assertImage(status, headers, body)
+        self.assertEqual(e2e.scan(body, self.tmp), b'still here')
+
     def test_request_size_limit(self):
         def padded(total, head='data=limit'):
             return head + '&pad=' + 'p' * (total - len(head) - 5)
