@@ -44,20 +44,22 @@ ErrorCode Pdf417Barcode::CompactNumeric(std::span<const CodewordItem> run) {
 void Pdf417Barcode::DigitsToBase900(std::string_view digits,
                                     std::vector<std::uint16_t>& out) const {
   constexpr std::size_t n = kBase900Digits;
+  // Sum of digit x 10^p in unnormalised base-900 digits: at most
+  // 46 * 9 * 899 per digit, well inside 32 bits; one carry pass at the end.
   std::int32_t acc[n] = {};
   const std::size_t count = digits.size() < kPowersOfTenRows ? digits.size() : kPowersOfTenRows;
   for (std::size_t p = 0; p < count; ++p) {
     const char c = digits[digits.size() - 1 - p];
     if (c < '1' || c > '9') continue;
+    const std::int32_t d = c - '0';
     const std::int32_t(&row)[n] = kPowersOfTen.row[p];
-    for (int times = c - '0'; times > 0; --times) {
-      std::int32_t carry = 0;
-      for (std::size_t i = n; i-- > 0;) {
-        std::int32_t d = acc[i] + row[i] + carry;
-        carry = d > 899 ? 1 : 0;
-        acc[i] = carry ? d - 900 : d;
-      }
-    }
+    for (std::size_t i = 0; i < n; ++i) acc[i] += d * row[i];
+  }
+  std::int32_t carry = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    const std::int32_t v = acc[i] + carry;
+    acc[i] = v % 900;
+    carry = v / 900;  // nothing is left above the top digit for 46 digits
   }
   std::size_t first = 0;
   while (first + 1 < n && acc[first] == 0) ++first;
