@@ -99,6 +99,16 @@
     try {
       const res = await send(how, debugQuery);
       const type = res.headers.get('Content-Type') || '';
+      // A picture now means the first answer was no failure of the program
+      // (a load the browser dropped, a busy server): show this one.
+      if (res.ok && type.startsWith('image/png')) {
+        const blob = await res.blob();
+        if (id !== sequence) return;
+        if (objectUrl) URL.revokeObjectURL(objectUrl);
+        objectUrl = URL.createObjectURL(blob);
+        showPicture(id, objectUrl, query, how, performance.now());
+        return;
+      }
       const text = await res.text();
       if (id !== sequence) return;
       if (type.startsWith('text/html') && text !== '') {
