@@ -8,7 +8,7 @@
 
 namespace cli {
 
-ReadResult ReadAllBytes(const std::string& path, int fd) {
+ReadResult ReadAllBytes(const std::string& path, int fd, std::size_t limit) {
   ReadResult result;
   int source = fd;
   if (!path.empty()) {
@@ -29,7 +29,7 @@ ReadResult ReadAllBytes(const std::string& path, int fd) {
       break;
     }
     if (n == 0) break;
-    if (result.Bytes.size() + static_cast<std::size_t>(n) > kMaxInputBytes) {
+    if (result.Bytes.size() + static_cast<std::size_t>(n) > limit) {
       result.Status = ReadStatus::TooLarge;
       break;
     }

@@ -7,9 +7,12 @@
 
 namespace cli {
 
-// Files and standard input are read up to this many bytes; more fails with
-// code 4. Enough for the largest series of segments one split may need.
-inline constexpr std::size_t kMaxInputBytes = 64u << 20;
+// Files and standard input are read up to these many bytes; more fails with
+// code 4. One symbol holds about 1 KB, so a single symbol's input is kept
+// small (the encoder needs some 15 bytes of memory per input byte); a split
+// handles one piece at a time and may take a large file.
+inline constexpr std::size_t kMaxSymbolInputBytes = 1u << 20;
+inline constexpr std::size_t kMaxSplitInputBytes = 64u << 20;
 
 enum class ReadStatus { Ok, TooLarge, Failed };
 
@@ -19,8 +22,9 @@ struct ReadResult {
   std::string Reason;  // for Failed: what the system said
 };
 
-// Reads all of `path`, or of descriptor `fd` when path is empty.
-ReadResult ReadAllBytes(const std::string& path, int fd);
+// Reads all of `path`, or of descriptor `fd` when path is empty; TooLarge
+// when there are more than `limit` bytes.
+ReadResult ReadAllBytes(const std::string& path, int fd, std::size_t limit);
 
 // The encoder always interprets escapes: doubling every "~" makes it take
 // the bytes literally.

@@ -125,9 +125,17 @@ int RunSplit(const CliOptions& options, const Input& input, const std::string& p
     return e;
   };
 
+  // Find out now, not after planning a large file, whether the files can be
+  // written at all.
+  const std::string stem = WithoutExtension(path);
+  {
+    OutputFiles probe;
+    if (ErrorCode e = probe.Add(SegmentPath(stem, 1, 1, format), "")) return Failure(e);
+  }
+
   // Data that fits one symbol stays one symbol (with the Macro fields, if
   // any were given, as segment 1 of 1).
-  {
+  if (bytes.size() <= kMaxSegmentBytes) {
     render::BarcodeSettings whole = options.Settings;
     whole.Data = input.EncoderText(bytes);
     pdf417::Pdf417Barcode single;
@@ -152,7 +160,6 @@ int RunSplit(const CliOptions& options, const Input& input, const std::string& p
   }
 
   const std::size_t count = plan.Ends.size();
-  const std::string stem = WithoutExtension(path);
   OutputFiles files;
   std::size_t begin = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -202,7 +209,8 @@ int Run(std::span<const std::string_view> args) {
       const bool fromStdin = options.Source == DataSource::Stdin;
       if (fromStdin && ::isatty(STDIN_FILENO))
         return UsageError("no data: give --data or --data-file, or pipe it in");
-      ReadResult read = ReadAllBytes(fromStdin ? std::string() : options.DataFile, STDIN_FILENO);
+      ReadResult read = ReadAllBytes(fromStdin ? std::string() : options.DataFile, STDIN_FILENO,
+                                     options.Split ? kMaxSplitInputBytes : kMaxSymbolInputBytes);
       if (read.Status == ReadStatus::TooLarge) return Failure(pdf417::kInvalidDataToEncode);
       if (read.Status == ReadStatus::Failed) {
         WriteError("pdf417: cannot read " +

@@ -86,6 +86,8 @@ TEST(CliProcess, FailuresGiveTheirMessageAndStatusAndLeaveNoFile) {
       {{"--data", "x", out, "@/no/such/folder/x.png"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile),
        "folder missing"},
       {{"--data", "x", out, "@"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile), "a folder as output"},
+      {{"--data-file", "@/big.bin", "--split", out, "@/no/such/folder/x.png"}, "", 25,
+       ErrorLine(pdf417::kCantOpenOutputFile), "split into a missing folder"},
       // Encodes and pictures that fail: the error page's text, the code as status.
       {{"--data", "x", "--col", "0", out, "@/x.png"}, "", 10, ErrorLine(pdf417::kColumnsAndRowsNull),
        "no columns, no rows"},
@@ -127,6 +129,17 @@ TEST(CliProcess, FailuresGiveTheirMessageAndStatusAndLeaveNoFile) {
     EXPECT_EQ(r.Stdout, "") << c.note;
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"big.bin"}) << c.note;
   }
+}
+
+TEST(CliProcess, InputOverTheLimitIsRefusedUnread) {
+  // One symbol holds about 1 KB: more than 1 MiB for one symbol is refused
+  // before the encoder sees it.
+  const auto r = RunCli({"-o", "-"}, std::string((1u << 20) + 1, 'a'));
+  EXPECT_EQ(r.ExitStatus, 4);
+  EXPECT_EQ(r.Stderr, ErrorLine(pdf417::kInvalidDataToEncode));
+  EXPECT_EQ(r.Stdout, "");
+  const auto atLimit = RunCli({"-o", "-"}, std::string(1u << 20, 'a'));
+  EXPECT_EQ(atLimit.ExitStatus, 7) << "read in full, then too large for a symbol";
 }
 
 TEST(CliProcess, ClosedStandardOutputIsAWriteError) {
