@@ -11,7 +11,10 @@ namespace render {
 inline constexpr std::int32_t kMaxRasterSide = 1000000;
 // Largest raster, pixel bytes (Width * 3 * Height) plus the row table, that
 // Allocate accepts; larger pictures are refused like an exhausted allocation.
-inline constexpr std::uint64_t kMaxRasterBytes = 256ull * 1024 * 1024;
+// 32 MiB holds a picture of about 3300 x 3300 pixels, far beyond any screen or
+// print use, and keeps the worst request well under a second of work (the
+// PNG compression of the raster dominates).
+inline constexpr std::uint64_t kMaxRasterBytes = 32ull * 1024 * 1024;
 
 class RgbRaster {
  public:
