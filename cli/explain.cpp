@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cgi/pages.h"
 #include "cli/failure_hints.h"
 #include "pdf417/codeword_item.h"
 
@@ -118,6 +117,13 @@ std::vector<Run> Runs(const std::vector<std::uint16_t>& data) {
 
 int EcCodewords(int level) { return 2 << level; }
 
+// Failures for want of room in the symbol, where the need is worth telling.
+bool NeedsRoom(pdf417::ErrorCode code) {
+  return code == pdf417::kDataCountAbove928 || code == pdf417::kColumnsOutOfRange ||
+         code == pdf417::kRowsOutOfRange || code == pdf417::kDataTooLarge ||
+         code == pdf417::kGridTooSmall;
+}
+
 std::string Line(const std::string& text) { return "pdf417: " + text + "\n"; }
 
 }  // namespace
@@ -130,11 +136,17 @@ std::string Explain(const Pdf417Barcode& barcode, pdf417::ErrorCode result) {
 
   if (compacted.Done) {
     const std::vector<Run> runs = Runs(compacted.Data);
-    std::string text = "data of " + std::to_string(barcode.DataToEncode().size()) +
-                       " characters: " + std::to_string(compacted.Data.size()) +
+    std::string text = "data: " + std::to_string(barcode.DataToEncode().size()) +
+                       " characters -> " + std::to_string(compacted.Data.size()) +
                        " data codewords in " + std::to_string(runs.size()) +
                        (runs.size() == 1 ? " run" : " runs");
+    // A long mixed file makes hundreds of runs; the first ones show the pattern.
+    constexpr std::size_t kRunsShown = 24;
     for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (i == kRunsShown) {
+        text += ", ... (" + std::to_string(runs.size() - kRunsShown) + " more)";
+        break;
+      }
       text += (i == 0 ? ": " : ", ") + std::string(runs[i].Mode) + " " +
               std::to_string(runs[i].Codewords);
       if (runs[i].ByteShifts > 0)
@@ -166,7 +178,7 @@ std::string Explain(const Pdf417Barcode& barcode, pdf417::ErrorCode result) {
     out += Line("EC level: " + std::to_string(barcode.UsedEcLevel()) +
                 (barcode.ErrorCorrectionLevel() == 9 ? " (automatic)" : " (as asked)") + ", " +
                 std::to_string(ec) + " EC codewords");
-  } else if (compacted.Done) {
+  } else if (compacted.Done && NeedsRoom(result)) {
     // The encode stopped: tell what the symbol would have needed.
     const int dataCount = 1 + static_cast<int>(compacted.Data.size() + macro.size());
     int level = barcode.ErrorCorrectionLevel();
@@ -189,8 +201,8 @@ std::string Explain(const Pdf417Barcode& barcode, pdf417::ErrorCode result) {
     }
   }
 
+  // The error message itself follows from the caller.
   if (result != pdf417::kOk) {
-    out += Line(std::string("failed: ") + cgi::ErrorText(result));
     if (const char* hint = FailureHint(result)) out += Line(std::string("try: ") + hint);
   }
   return out;
