@@ -206,7 +206,7 @@ int Run(std::span<const std::string_view> args) {
       break;
     case DataSource::File:
     case DataSource::Stdin: {
-      const bool fromStdin = options.Source == DataSource::Stdin;
+      const bool fromStdin = options.Source == DataSource::Stdin || options.DataFile == "-";
       if (fromStdin && ::isatty(STDIN_FILENO))
         return UsageError("no data: give --data or --data-file, or pipe it in");
       ReadResult read = ReadAllBytes(fromStdin ? std::string() : options.DataFile, STDIN_FILENO,

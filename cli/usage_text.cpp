@@ -10,7 +10,7 @@ const char kUsageText[] =
     "\n"
     "Data (one of; standard input when neither is given):\n"
     "  --data TEXT         the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3 ~7nnnnnn)\n"
-    "  --data-file PATH    the bytes of a file, taken literally\n"
+    "  --data-file PATH    the bytes of a file (- standard input), taken literally\n"
     "  --escapes           interpret tilde escapes in the file or standard input too\n"
     "\n"
     "Symbol (defaults and ranges as the request parameters of pdf417.cgi):\n"

@@ -50,6 +50,7 @@ std::vector<ScanCase> Cases() {
       {{"--data-file", "@in"}, "a~X41~~b~", "a~X41~~b~", "", "tildes in a file stay tildes"},
       {{"--data-file", "@in", "--escapes"}, "a~X41~~b~", "aA~b~", "", "--escapes interprets them"},
       {{}, "piped ~X41 in", "piped ~X41 in", "", "standard input, literally"},
+      {{"--data-file", "-", "--escapes"}, "piped ~X41 in", "piped A in", "", "- is standard input"},
       {{"--data", "Angle 90", "--angle", "90"}, "", "Angle 90", "", "turned a quarter"},
       {{"--data", "Angle 180", "--angle", "180", "--alignh", "0"}, "", "Angle 180", "", "upside down"},
       {{"--data", "Angle 270", "--angle", "270", "--xdim", "3"}, "", "Angle 270", "", "turned back"},
