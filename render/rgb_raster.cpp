@@ -7,6 +7,8 @@
 #include <ctime>
 #include <new>
 
+#include "render/png_row_filter.h"
+
 namespace render {
 namespace {
 
@@ -87,7 +89,8 @@ bool WritePngFile(PngSink* sink, const PngSettings& settings, png_bytepp rows) {
   png_set_text(png, info, texts, 5);
 
   png_write_info(png, info);
-  png_write_image(png, rows);
+  // The same filters and bytes as png_write_image, chosen faster.
+  WriteRowsAdaptive(png, rows, settings.width, settings.height, 3);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
