@@ -1,12 +1,15 @@
 /* The floor of one image response: a static C program that writes a raw RGB
- * raster as the same PNG the CGI program writes (same libpng calls and
- * settings, in memory, then one write of header and file), and nothing else.
+ * raster as the PNG the CGI program writes (same settings and chunks, in
+ * memory, then one write of header and file) with libpng doing all the work:
+ * png_write_image and libpng's default adaptive filtering. The program
+ * writes the very same bytes but chooses the row filters itself, once per
+ * distinct pair of rows, so it can come in under this floor.
  *
  *   floor WIDTH HEIGHT [RAW-FILE]     raw bytes from the file, else stdin
  *
  * The whole-process benchmark runs it on the very raster the program drew,
- * so the difference between the two is what encoding, drawing and the C++
- * program itself cost. */
+ * so the difference between the two is what encoding, drawing, the filter
+ * choice and the C++ program itself cost or save. */
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
