@@ -62,11 +62,14 @@ std::string MixedText(Lcg& rng, int n) {
 std::string Query(int which) {
   Lcg rng;
   switch (which) {
-    case 0: return "";
-    case 1: return "col=12&data=" + PercentEncode(MixedText(rng, 1000));
+    case 0:
+      return "";
+    case 1:
+      return "col=12&data=" + PercentEncode(MixedText(rng, 1000));
     case 2: {
       std::string bytes;
-      for (int i = 0; i < 900; ++i) bytes += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
+      for (int i = 0; i < 900; ++i)
+        bytes += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
       std::string q = "cmode=3&col=12&data=";
       static const char kHex[] = "0123456789ABCDEF";
       for (unsigned char c : bytes) {
@@ -94,8 +97,7 @@ void Encode(const render::BarcodeSettings& s, pdf417::Pdf417Barcode& barcode) {
 }
 
 // Picture size as the handler gets it.
-render::PixelRect Picture(const render::BarcodeSettings& s,
-                          const pdf417::Pdf417Barcode& barcode) {
+render::PixelRect Picture(const render::BarcodeSettings& s, const pdf417::Pdf417Barcode& barcode) {
   std::int32_t w = s.PictureWidth, h = s.PictureHeight;
   if (!s.SizeGiven) {
     const auto size = render::GetPictureSize(barcode, s.ModuleWidth, 1, 1,
@@ -200,9 +202,7 @@ void BM_HandleRequest(benchmark::State& state) {
   }
 }
 
-void Cases(benchmark::internal::Benchmark* b) {
-  b->ArgName("case")->DenseRange(0, 3);
-}
+void Cases(benchmark::internal::Benchmark* b) { b->ArgName("case")->DenseRange(0, 3); }
 
 BENCHMARK(BM_ReadParams)->Apply(Cases);
 BENCHMARK(BM_Encode)->Apply(Cases);

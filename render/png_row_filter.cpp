@@ -38,7 +38,7 @@ constexpr int kFilterMask[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, 
 }  // namespace
 
 PDF417_VECTORISE RowFilter MinimumSumFilter(const std::uint8_t* row, const std::uint8_t* prior,
-                                             std::size_t bytes, std::size_t bpp) {
+                                            std::size_t bytes, std::size_t bpp) {
   std::size_t none = 0, sub = 0, up = 0, average = 0, paeth = 0;
   const std::size_t head = bpp < bytes ? bpp : bytes;
   for (std::size_t i = 0; i < head; ++i) {
@@ -79,18 +79,18 @@ void WriteRowsAdaptive(png_structp png, png_bytepp rows, png_uint_32 width, png_
   }
   const std::size_t bytes = std::size_t{width} * bytesPerPixel;
   png_write_row(png, rows[0]);
-  RowFilter previous = kFilterNone;
-  bool previousRepeats = false;  // row y-1 equals row y-2
   for (png_uint_32 y = 1; y < height; ++y) {
-    const bool repeats = std::memcmp(rows[y], rows[y - 1], bytes) == 0;
-    // Row y and its prior are then the very pair that row y-1 had.
-    const RowFilter filter = (y >= 2 && repeats && previousRepeats)
-                                 ? previous
-                                 : MinimumSumFilter(rows[y], rows[y - 1], bytes, bytesPerPixel);
+    RowFilter filter;
+    if (std::memcmp(rows[y], rows[y - 1], bytes) == 0) {
+      // Up leaves only zeros, a sum nothing beats; None and Sub tie with it
+      // (and win, being earlier) only when the row is all zero bytes.
+      const bool zero = rows[y][0] == 0 && std::memcmp(rows[y], rows[y] + 1, bytes - 1) == 0;
+      filter = zero ? kFilterNone : kFilterUp;
+    } else {
+      filter = MinimumSumFilter(rows[y], rows[y - 1], bytes, bytesPerPixel);
+    }
     png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilterMask[filter]);
     png_write_row(png, rows[y]);
-    previous = filter;
-    previousRepeats = repeats;
   }
 }
 

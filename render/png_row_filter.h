@@ -1,8 +1,8 @@
 // PNG row filters chosen the way libpng's default adaptive filtering chooses
-// them, but computed once per distinct pair of rows. A barcode picture
-// repeats each pixel row many times, and for a row that repeats a repeat the
-// choice cannot differ from the one before; libpng would weigh all five
-// filters on every row. The file written is byte for byte the same.
+// them, but cheaper. A barcode picture repeats each pixel row many times, and
+// for a row equal to the one above the choice is known without weighing the
+// five filters, which libpng would do on every row. The file written is byte
+// for byte the same.
 #pragma once
 
 #include <png.h>

@@ -68,7 +68,8 @@ std::string MixedText(std::size_t n) {
 std::string RandomBytes(std::size_t n) {
   Lcg rng;
   std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
+  for (std::size_t i = 0; i < n; ++i)
+    s += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
   return s;
 }
 
@@ -96,7 +97,8 @@ std::string Describe(const testsupport::DecodedPng& png) {
       if (previous != "IDAT") out << "chunk IDAT *\n";
     } else if (chunk.type == "tIME") {
       out << "chunk tIME *\n";
-    } else if (chunk.type == "tEXt" && chunk.data.rfind(std::string("Creation Time\0", 14), 0) == 0) {
+    } else if (chunk.type == "tEXt" &&
+               chunk.data.rfind(std::string("Creation Time\0", 14), 0) == 0) {
       out << "chunk tEXt " << Hex(chunk.data.substr(0, 14)) << " *\n";
     } else if (chunk.data.empty()) {
       out << "chunk " << chunk.type << "\n";
@@ -123,9 +125,8 @@ const ReferenceCase kCases[] = {
      "1000 characters of mixed text: every text sub-mode, byte shifts"},
     {"byte_mode", GetEnv("cmode=3&col=12&data=" + PercentAll(RandomBytes(900))), "",
      "900 random bytes in byte mode"},
-    {"large_picture",
-     GetEnv("w=699&h=699&col=10&row=90&y2x=3&data=" + PercentAll(MixedText(800))), "",
-     "the largest picture a request can ask for, 10 x 90 symbol"},
+    {"large_picture", GetEnv("w=699&h=699&col=10&row=90&y2x=3&data=" + PercentAll(MixedText(800))),
+     "", "the largest picture a request can ask for, 10 x 90 symbol"},
     {"numeric_ecl4", GetEnv("cmode=2&ecl=4&col=4&data=" + std::string(120, '7')), "",
      "numeric mode, fixed EC level"},
     {"colours_angle90", GetEnv("bcolor=ffee00&fcolor=1020c0&angle=90&data=Colour"), "",

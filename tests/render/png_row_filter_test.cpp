@@ -1,6 +1,8 @@
 // The writer picks row filters itself instead of letting libpng weigh all
 // five on every row; the image data must come out byte for byte as libpng's
 // own default filtering writes it.
+#include "render/png_row_filter.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "render/draw.h"
-#include "render/png_row_filter.h"
 #include "render/rgb_raster.h"
 #include "support/png_inspect.h"
 #include "symbol_fixture.h"
@@ -39,8 +40,8 @@ std::string LibpngDefaultIdat(const RgbRaster& raster) {
   png_set_write_fn(png, &out, Append, Flush);
   png_set_compression_level(png, 6);
   png_set_IHDR(png, info, static_cast<png_uint_32>(raster.Width()),
-               static_cast<png_uint_32>(raster.Height()), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(raster.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, info);
@@ -97,14 +98,20 @@ const IdatCase kCases[] = {
     {248, 56, Symbol({}, 0xFFFFFF, 0), "a drawn symbol, black on white"},
     {300, 200, Symbol({.rows = 8, .columns = 4, .orientation = 90}, 0x00EEFF, 0xC02010),
      "rotated, coloured: pixel rows differ in every colour byte"},
-    {400, 150, Symbol({.rows = 5, .columns = 5, .orientation = 180, .compact = true}, 0x808080,
-                      0x202020),
+    {400, 150,
+     Symbol({.rows = 5, .columns = 5, .orientation = 180, .compact = true}, 0x808080, 0x202020),
      "grey on grey, upside down"},
-    {64, 64, [](RgbRaster& r) { Lcg g; EachByte(r, [&](int, int, int) { return g.Next(); }); },
+    {64, 64,
+     [](RgbRaster& r) {
+       Lcg g;
+       EachByte(r, [&](int, int, int) { return g.Next(); });
+     },
      "noise: every filter wins somewhere"},
     {50, 40,
      [](RgbRaster& r) {
-       EachByte(r, [](int x, int y, int i) { return static_cast<std::uint8_t>(x * 5 + y * 3 + i % 3 * 70); });
+       EachByte(r, [](int x, int y, int i) {
+         return static_cast<std::uint8_t>(x * 5 + y * 3 + i % 3 * 70);
+       });
      },
      "gradients: Sub, Up and Paeth beat None"},
     {37, 60,
@@ -120,13 +127,31 @@ const IdatCase kCases[] = {
        for (int i = 0; i < 6; ++i) r.Row(2)[i] = 0x7F;
      },
      "repeated rows with one changed row in between"},
-    {1, 20, [](RgbRaster& r) { EachByte(r, [](int, int y, int) { return static_cast<std::uint8_t>(y * 13); }); },
+    {1, 20,
+     [](RgbRaster& r) {
+       EachByte(r, [](int, int y, int) { return static_cast<std::uint8_t>(y * 13); });
+     },
      "one pixel wide: libpng keeps only None and Up"},
-    {20, 1, [](RgbRaster& r) { EachByte(r, [](int x, int, int) { return static_cast<std::uint8_t>(x * 9); }); },
+    {20, 1,
+     [](RgbRaster& r) {
+       EachByte(r, [](int x, int, int) { return static_cast<std::uint8_t>(x * 9); });
+     },
      "one pixel high: libpng keeps only None and Sub"},
-    {2, 2, [](RgbRaster& r) { EachByte(r, [](int, int, int i) { return static_cast<std::uint8_t>(i * 50); }); },
+    {2, 2,
+     [](RgbRaster& r) {
+       EachByte(r, [](int, int, int i) { return static_cast<std::uint8_t>(i * 50); });
+     },
      "smallest picture with a prior row"},
     {3, 5, [](RgbRaster&) {}, "untouched white raster"},
+    {12, 6, [](RgbRaster& r) { EachByte(r, [](int, int, int) { return std::uint8_t{0}; }); },
+     "black rows repeated: None ties Up and wins"},
+    {12, 6,
+     [](RgbRaster& r) {
+       EachByte(r, [](int x, int, int i) {
+         return static_cast<std::uint8_t>(x == 5 && i % 3 == 2 ? 1 : 0);
+       });
+     },
+     "repeated rows zero but for one byte: Up"},
 };
 
 TEST(PngRowFilter, ImageDataAsLibpngDefaultWritesIt) {
@@ -153,14 +178,22 @@ struct ChoiceCase {
 TEST(PngRowFilter, LeastSumEarliestOnTies) {
   const ChoiceCase cases[] = {
       {{0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}, render::kFilterNone, "all zero: None, ties win"},
-      {{200, 1, 2, 200, 1, 2}, {0, 0, 0, 0, 0, 0}, render::kFilterSub,
+      {{200, 1, 2, 200, 1, 2},
+       {0, 0, 0, 0, 0, 0},
+       render::kFilterSub,
        "a repeated pixel: Sub; prior zeros make Paeth tie with it"},
       {{90, 91, 92, 10, 250, 3}, {90, 91, 92, 10, 250, 3}, render::kFilterUp, "same as above: Up"},
-      {{255, 1, 255, 1, 255, 1}, {1, 1, 1, 1, 1, 1}, render::kFilterNone,
+      {{255, 1, 255, 1, 255, 1},
+       {1, 1, 1, 1, 1, 1},
+       render::kFilterNone,
        "255 weighs 1 (as -1), so None ties Up at 6 and wins the tie"},
-      {{0, 0, 0, 50, 50, 50}, {0, 0, 0, 100, 100, 100}, render::kFilterAverage,
+      {{0, 0, 0, 50, 50, 50},
+       {0, 0, 0, 100, 100, 100},
+       render::kFilterAverage,
        "halfway between left and above: Average 0, the others 150"},
-      {{40, 0, 30, 40, 20, 0, 20, 40, 10}, {10, 10, 20, 30, 0, 0, 40, 10, 20}, render::kFilterPaeth,
+      {{40, 0, 30, 40, 20, 0, 20, 40, 10},
+       {10, 10, 20, 30, 0, 0, 40, 10, 20},
+       render::kFilterPaeth,
        "sums 200, 170, 140, 145, 120: Paeth"},
   };
   for (const ChoiceCase& c : cases) {
