@@ -55,6 +55,12 @@ std::vector<ScanCase> Cases() {
       {{"--data", "Angle 180", "--angle", "180", "--alignh", "0"}, "", "Angle 180", "", "upside down"},
       {{"--data", "Angle 270", "--angle", "270", "--xdim", "3"}, "", "Angle 270", "", "turned back"},
       {{"--data", "Compact symbol", "--cpdf", "1"}, "", "Compact symbol", "", "compact"},
+      {{"--data", "No quiet zones", "--quiet", "0"}, "", "No quiet zones", "", "no quiet zones"},
+      // (ZXingReader 1.4 also prints a "merged" copy of a complete sequence
+      // found in one file, so the Macro cases here are never 1 of 1.)
+      {{"--data", "Compact segment", "--cpdf", "1", "--segment-index", "2", "--segment-count",
+        "2"},
+       "", "Compact segment", "symbol 2 of 2 (parity/id: '001')", "compact last segment"},
       {{"--data", "EC zero", "--ecl", "0"}, "", "EC zero", "", "lowest EC level"},
       {{"--data", "EC eight", "--ecl", "8", "--col", "10"}, "", "EC eight", "", "highest EC level"},
       {{"--data", "Coloured", "--bcolor", "ffff80", "--fcolor", "000060"}, "", "Coloured", "",
