@@ -1,0 +1,47 @@
+// The options of the command line as tables: name, accepted values and
+// where each value goes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "cli/options.h"
+
+namespace cli {
+
+// An option that takes a whole number: its accepted values and where it goes.
+struct IntegerOption {
+  std::string_view Name;
+  std::int64_t Min;
+  std::int64_t Max;
+  const char* Wanted;  // the accepted values as the error message states them
+  bool (*Accepts)(std::int64_t);
+  void (*Store)(CliOptions&, std::int32_t);
+};
+
+// An option that takes a text, stored as given (the encoder checks the Macro
+// texts and reports their own error codes).
+struct TextOption {
+  std::string_view Name;
+  void (*Store)(CliOptions&, std::string_view);
+};
+
+// An option whose value is a number with a fraction, a colour or a name.
+struct OtherOption {
+  std::string_view Name;
+  const char* Wanted;
+  bool (*Store)(CliOptions&, std::string_view);  // false: value refused
+};
+
+struct FlagOption {
+  std::string_view Name;
+  bool CliOptions::*Field;
+};
+
+extern const std::span<const IntegerOption> kIntegerOptions;
+extern const std::span<const TextOption> kTextOptions;
+extern const std::span<const OtherOption> kOtherOptions;
+extern const std::span<const FlagOption> kFlagOptions;
+
+}  // namespace cli
