@@ -65,6 +65,7 @@ function(pdf417_link_static target)
 
   find_library(PDF417_PNG_ARCHIVE NAMES libpng16.a libpng.a)
   find_library(PDF417_ZLIB_ARCHIVE NAMES libz.a)
+  find_path(PDF417_PNG_INCLUDE_DIR png.h PATH_SUFFIXES libpng16 libpng)
   _pdf417_compiler_file(libstdc++.a stdcxx_archive)
   _pdf417_compiler_file(libc.a c_archive)
   _pdf417_compiler_file(libm.a m_archive)
@@ -73,6 +74,7 @@ function(pdf417_link_static target)
   if(PDF417_PNG_ARCHIVE AND PDF417_ZLIB_ARCHIVE AND TARGET render)
     set(archives ${PDF417_PNG_ARCHIVE} ${PDF417_ZLIB_ARCHIVE} m)
     set(CMAKE_REQUIRED_LIBRARIES ${archives})
+    set(CMAKE_REQUIRED_INCLUDES ${PDF417_PNG_INCLUDE_DIR})
     set(CMAKE_REQUIRED_QUIET ON)
     check_cxx_source_compiles([[
       #include <png.h>
