@@ -1,8 +1,9 @@
 // The program's image responses stay what they were: for a fixed set of
 // requests the real binary's PNG must have the stored pixels and the stored
 // chunks, byte for byte. Exempt are what may differ between runs or zlib
-// builds: the IDAT bytes (the pixels are compared instead), the tIME data and
-// the "Creation Time" text.
+// builds: the IDAT bytes (the pixels are compared instead, and the bytes
+// with what libpng's own default writing of those pixels gives here), the
+// tIME data and the "Creation Time" text.
 //
 // After an intended change of the pictures, rewrite the references with
 //   PNG_REFERENCE_UPDATE=1 ctest --test-dir BUILD -R PngReference
@@ -12,10 +13,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "cgi_run.h"
+#include "support/libpng_default.h"
 #include "support/png_inspect.h"
 
 namespace {
@@ -140,6 +143,9 @@ const ReferenceCase kCases[] = {
     {"post_body", PostEnv(std::to_string(kPostBody.size())), kPostBody, "a POST body"},
 };
 
+// gtest names the failing case by this rather than by its bytes.
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
 std::string ReferencePath(const char* name) {
   return std::string(PDF417_SOURCE_DIR) + "/tests/data/png-reference/" + name + ".txt";
 }
@@ -155,6 +161,11 @@ TEST_P(PngReference, SameAsStored) {
   const testsupport::DecodedPng decoded = testsupport::DecodeRgb(png);
   ASSERT_TRUE(decoded.ok) << c.note << ": " << decoded.error;
   const std::string actual = Describe(decoded);
+  // Compared as a flag: a failure would print kilobytes of compressed data.
+  EXPECT_TRUE(decoded.file.ImageData() == testsupport::LibpngDefaultIdat(decoded.image.rgb,
+                                                                         decoded.image.width,
+                                                                         decoded.image.height))
+      << c.note << ": image data differs from libpng's default writing of the same pixels";
 
   const std::string path = ReferencePath(c.name);
   const char* update = std::getenv("PNG_REFERENCE_UPDATE");

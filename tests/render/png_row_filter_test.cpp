@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "render/draw.h"
 #include "render/rgb_raster.h"
+#include "support/libpng_default.h"
 #include "support/png_inspect.h"
 #include "symbol_fixture.h"
 
@@ -21,32 +21,12 @@ namespace {
 
 using render::RgbRaster;
 
-void Append(png_structp png, png_bytep data, png_size_t n) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), n);
-}
-void Flush(png_structp) {}
-
-// The same image written by libpng alone: png_write_image, default filters.
+// The raster's pixels as libpng alone would write them.
 std::string LibpngDefaultIdat(const RgbRaster& raster) {
-  std::string out;
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < raster.Height(); ++y) rows.push_back(raster.Row(y));
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return "libpng failed";
-  }
-  png_set_write_fn(png, &out, Append, Flush);
-  png_set_compression_level(png, 6);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(raster.Width()),
-               static_cast<png_uint_32>(raster.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return testsupport::ParsePng(out).ImageData();
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < raster.Height(); ++y)
+    rgb.insert(rgb.end(), raster.Row(y), raster.Row(y) + raster.Width() * 3);
+  return testsupport::LibpngDefaultIdat(rgb, raster.Width(), raster.Height());
 }
 
 std::string WriterIdat(RgbRaster& raster) {
