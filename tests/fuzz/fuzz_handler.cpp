@@ -76,6 +76,8 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 void CheckResponse(int status, const std::string& out) {
+  // Success always has something to show for it.
+  if (status == 0 && out.empty()) std::abort();
   if (out.empty()) return;
   constexpr std::string_view kPng = "Content-type: image/png\n\n";
   constexpr std::string_view kHtml = "Content-type: text/html\n\n";
