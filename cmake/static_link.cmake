@@ -4,10 +4,13 @@
 #
 #   pdf417_link_static(<executable>)
 #
-# links libpng and zlib from their static archives and the whole program
-# with -static where every static library exists, else the C++ runtime alone
-# statically, else dynamically; the configure output says which. Other
-# consumers of the renderer (tests, benchmarks) keep the shared libraries.
+# links libpng and zlib from their static archives and the whole program as
+# a static position-independent executable (-static-pie) where every static
+# library exists and the toolchain can, else the C++ runtime statically with
+# a dynamic libc, else dynamically; the configure output says which. A plain
+# -static link is never used: it would give up address randomisation of the
+# code of a program that reads hostile input. Other consumers of the renderer
+# (tests, benchmarks) keep the shared libraries.
 # PDF417_STATIC_CGI=OFF turns it off; sanitizer builds link dynamically.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
@@ -89,7 +92,7 @@ function(pdf417_link_static target)
 
   set(fully FALSE)
   if(png_static AND stdcxx_archive AND c_archive AND m_archive)
-    set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
     check_cxx_source_compiles([[
       #include <png.h>
       #include <cstdlib>
@@ -102,17 +105,17 @@ function(pdf417_link_static target)
         delete[] p;
         return std::getenv("QUERY_STRING") ? 0 : 1;
       }
-    ]] PDF417_FULLY_STATIC_LINKS)
-    set(fully ${PDF417_FULLY_STATIC_LINKS})
+    ]] PDF417_STATIC_PIE_LINKS)
+    set(fully ${PDF417_STATIC_PIE_LINKS})
   endif()
 
   if(fully)
-    target_link_options(${target} PRIVATE -static)
-    message(STATUS "${target}: linked fully statically (libc, libstdc++, libpng, zlib)")
+    target_link_options(${target} PRIVATE -static-pie)
+    message(STATUS "${target}: linked as a static PIE (libc, libstdc++, libpng, zlib static)")
   elseif(stdcxx_archive)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     if(png_static)
-      message(STATUS "${target}: libstdc++, libpng and zlib static; libc dynamic (no static libc)")
+      message(STATUS "${target}: libstdc++, libpng and zlib static; libc dynamic (no static-pie libc)")
     else()
       message(STATUS "${target}: libstdc++ static; libpng, zlib and libc dynamic (no static libpng/zlib)")
     endif()
