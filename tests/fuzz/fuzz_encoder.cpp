@@ -1,7 +1,8 @@
 // Fuzzes the encoder: data bytes and every encoding property, the Macro
 // PDF417 group included. Whenever an encode succeeds, the symbol must be
 // sound: a full grid, the right length descriptor, a valid Reed-Solomon
-// block and a bar matrix of proper symbol characters.
+// block, a bar matrix of proper symbol characters, and a data region that
+// reads back to the data.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "pdf417/bar_matrix.h"
 #include "pdf417/barcode.h"
 #include "pdf417/symbol_character_table.h"
+#include "tests/fuzz/data_region_reader.h"
 
 namespace {
 
@@ -106,6 +108,27 @@ void CheckSymbol(const Pdf417Barcode& barcode) {
   CheckMatrix(barcode);
 }
 
+// The data region must read back to the data: its bytes in order, and
+// reader initialisation where it was asked for. Symbols with ECI groups are
+// left out (the reader does not follow character sets).
+void CheckReadsBack(const Pdf417Barcode& barcode) {
+  pdf417::ItemStream items;
+  barcode.ParseEscapes(barcode.DataToEncode(), items);
+  std::vector<int> expected;
+  for (const pdf417::CodewordItem& item : items) {
+    if (!item.IsControl()) {
+      expected.push_back(item.Byte());
+    } else if (item.value == pdf417::kReaderInit) {
+      expected.push_back(fuzzcheck::kReaderInitMark);
+    } else if (item.value >= pdf417::kEciUserDefined && item.value <= pdf417::kEciCharacterSet) {
+      return;
+    }
+  }
+  std::vector<int> read;
+  Check(fuzzcheck::ReadDataRegion(barcode.Codewords(), read));
+  Check(read == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result != pdf417::kOk) return 0;
 
   CheckSymbol(barcode);
+  CheckReadsBack(barcode);
   // Switching the compact form relays the same codewords.
   Check(barcode.SetCompactPDF(!compact) == pdf417::kOk);
   CheckSymbol(barcode);
