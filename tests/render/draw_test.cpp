@@ -15,7 +15,7 @@ using render::Draw;
 using render::PixelRect;
 using render::RgbRaster;
 using rendertest::MakeSymbol;
-using rendertest::SymbolSpec;
+using rendertest::SymbolShape;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
@@ -223,7 +223,7 @@ TEST(Draw, RowHeightFillsThePictureWithRatioZero) {
 // Every refusal leaves the raster exactly as it was, background included.
 TEST(Draw, FailuresPaintNothing) {
   struct Case {
-    SymbolSpec spec;
+    SymbolShape shape;
     int width, height;
     render::ErrorCode error;
     const char* why;
@@ -233,7 +233,7 @@ TEST(Draw, FailuresPaintNothing) {
       {{.rows = 6, .y2x = 0.5}, 200, 100, 15, "row height cuts to 0"},
   };
   for (const Case& c : cases) {
-    auto barcode = MakeSymbol(c.spec);
+    auto barcode = MakeSymbol(c.shape);
     barcode->SetBackColor(kYellow);
     Picture pic(c.width, c.height);
     const std::string before = Pixels(pic.raster);

@@ -15,7 +15,7 @@ using render::GetPictureSize;
 using render::LengthUnit;
 using render::PixelRect;
 using rendertest::MakeSymbol;
-using rendertest::SymbolSpec;
+using rendertest::SymbolShape;
 
 constexpr int kPixels = static_cast<int>(LengthUnit::Pixels);
 constexpr int kInches = static_cast<int>(LengthUnit::Inches);
@@ -84,7 +84,7 @@ TEST(RowModules, NormalAndCompact) {
 TEST(GetPictureSize, PixelSizes) {
   constexpr int R = 6;
   struct Case {
-    SymbolSpec spec;
+    SymbolShape shape;
     double xdim;
     render::ErrorCode error;
     double width, height;
@@ -114,7 +114,7 @@ TEST(GetPictureSize, PixelSizes) {
       {{.rows = R}, kNaN, 1, 0, 0, "NaN module width"},
   };
   for (const Case& c : cases) {
-    const auto barcode = MakeSymbol(c.spec);
+    const auto barcode = MakeSymbol(c.shape);
     const render::PictureSize size = GetPictureSize(*barcode, c.xdim, 1, 1, kPixels, kPixels);
     EXPECT_EQ(size.Error, c.error) << c.why;
     if (c.error != 0) continue;
@@ -126,7 +126,7 @@ TEST(GetPictureSize, PixelSizes) {
 TEST(GetPictureSize, LengthUnitsAndResolutions) {
   constexpr int R = 6;
   struct Case {
-    SymbolSpec spec;
+    SymbolShape shape;
     double moduleWidth, resX, resY;
     int moduleUnit, outputUnit;
     render::ErrorCode error;
@@ -152,7 +152,7 @@ TEST(GetPictureSize, LengthUnitsAndResolutions) {
        248 / 200.0, "rows along y, inches"},
   };
   for (const Case& c : cases) {
-    const auto barcode = MakeSymbol(c.spec);
+    const auto barcode = MakeSymbol(c.shape);
     const render::PictureSize size =
         GetPictureSize(*barcode, c.moduleWidth, c.resX, c.resY, c.moduleUnit, c.outputUnit);
     EXPECT_EQ(size.Error, c.error) << c.why;
@@ -164,7 +164,7 @@ TEST(GetPictureSize, LengthUnitsAndResolutions) {
 
 TEST(FitSymbol, PictureOf200By100) {
   struct Case {
-    SymbolSpec spec;
+    SymbolShape shape;
     render::ErrorCode error;
     int mw, rh;
     const char* why;
@@ -185,13 +185,13 @@ TEST(FitSymbol, PictureOf200By100) {
   };
   const PixelRect picture = PixelRect::FromLtrb(0, 0, 200, 100);
   for (const Case& c : cases) {
-    const auto barcode = MakeSymbol(c.spec);
+    const auto barcode = MakeSymbol(c.shape);
     const render::FitResult fit = FitSymbol(*barcode, picture);
     EXPECT_EQ(fit.Error, c.error) << c.why;
     if (c.error != 0) continue;
     EXPECT_EQ(fit.ModuleWidth, c.mw) << c.why;
     EXPECT_EQ(fit.RowHeight, c.rh) << c.why;
-    const int q = c.spec.quiet ? 2 * c.mw : 0;
+    const int q = c.shape.quiet ? 2 * c.mw : 0;
     EXPECT_EQ(fit.Inner, PixelRect::FromLtrb(q, q, 200 - q, 100 - q)) << c.why;
   }
 }
@@ -222,24 +222,24 @@ TEST(FitSymbol, ExtremeRectanglesDoNotOverflow) {
 // A picture sized by GetPictureSize gives back its module width and row
 // height and leaves nothing over.
 TEST(FitSymbol, InvertsGetPictureSize) {
-  const SymbolSpec specs[] = {
+  const SymbolShape shapes[] = {
       {.rows = 6},
       {.rows = 5, .orientation = 90},
       {.rows = 9, .orientation = 270, .compact = true},
       {.rows = 3, .quiet = false, .y2x = 2.5, .data = ""},
       {.rows = 17, .columns = 5, .orientation = 180, .y2x = 0},
   };
-  for (const SymbolSpec& spec : specs) {
+  for (const SymbolShape& shape : shapes) {
     for (const int mw : {1, 2, 3, 7}) {
-      const auto barcode = MakeSymbol(spec);
+      const auto barcode = MakeSymbol(shape);
       const render::PictureSize size = GetPictureSize(*barcode, mw, 1, 1, kPixels, kPixels);
-      ASSERT_EQ(size.Error, 0u) << "orientation " << spec.orientation << " mw " << mw;
+      ASSERT_EQ(size.Error, 0u) << "orientation " << shape.orientation << " mw " << mw;
       const auto picture = PixelRect::FromLtrb(0, 0, static_cast<int>(size.Width),
                                                static_cast<int>(size.Height));
       const render::FitResult fit = FitSymbol(*barcode, picture);
       ASSERT_EQ(fit.Error, 0u);
       EXPECT_EQ(fit.ModuleWidth, mw);
-      const double ratio = spec.y2x == 0 ? 3.0 : spec.y2x;
+      const double ratio = shape.y2x == 0 ? 3.0 : shape.y2x;
       EXPECT_EQ(fit.RowHeight, static_cast<int>(ratio * mw));
       const render::PixelSize sym =
           render::SymbolPixelSize(*barcode, fit.ModuleWidth, fit.RowHeight);

@@ -57,9 +57,9 @@ void RepeatRows(RgbRaster& r, const std::function<bool(int y)>& fresh) {
     if (!fresh(y)) std::copy(r.Row(y - 1), r.Row(y - 1) + r.Width() * 3, r.Row(y));
 }
 
-Painter Symbol(rendertest::SymbolSpec spec, std::uint32_t back, std::uint32_t fore) {
-  return [spec, back, fore](RgbRaster& r) {
-    auto barcode = rendertest::MakeSymbol(spec);
+Painter Symbol(rendertest::SymbolShape shape, std::uint32_t back, std::uint32_t fore) {
+  return [shape, back, fore](RgbRaster& r) {
+    auto barcode = rendertest::MakeSymbol(shape);
     barcode->SetBackColor(back);
     barcode->SetForeColor(fore);
     ASSERT_EQ(render::Draw(*barcode, r, render::PixelRect::FromLtrb(0, 0, r.Width(), r.Height())),

@@ -17,7 +17,7 @@
 namespace {
 
 using rendertest::MakeSymbol;
-using rendertest::SymbolSpec;
+using rendertest::SymbolShape;
 
 constexpr const char* kReader = "/usr/bin/ZXingReader";
 
@@ -60,7 +60,7 @@ Scan DrawAndScan(const pdf417::Pdf417Barcode& barcode, int mw, std::uint32_t bac
 
 TEST(Scan, DrawnSymbolsReadBack) {
   struct Case {
-    SymbolSpec spec;
+    SymbolShape shape;
     int mw;
     const char* why;
   } cases[] = {
@@ -77,10 +77,10 @@ TEST(Scan, DrawnSymbolsReadBack) {
        2, "larger symbol"},
   };
   for (const Case& c : cases) {
-    const auto barcode = MakeSymbol(c.spec);
+    const auto barcode = MakeSymbol(c.shape);
     const Scan scan = DrawAndScan(*barcode, c.mw);
     EXPECT_TRUE(scan.ok) << c.why << ": " << scan.output;
-    EXPECT_EQ(scan.text, c.spec.data) << c.why;
+    EXPECT_EQ(scan.text, c.shape.data) << c.why;
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace rendertest {
 
-struct SymbolSpec {
+struct SymbolShape {
   int rows = 6;  // 0: as many as the data needs
   int columns = 3;
   int orientation = 0;
@@ -21,23 +21,23 @@ struct SymbolSpec {
   std::string data = "1234567";
 };
 
-// A symbol of exactly spec.columns x spec.rows (rows chosen by the encoder
-// when spec.rows is 0), with the drawing properties of `spec`; the encode
+// A symbol of exactly shape.columns x shape.rows (rows chosen by the encoder
+// when shape.rows is 0), with the drawing properties of `shape`; the encode
 // must succeed.
-inline std::unique_ptr<pdf417::Pdf417Barcode> MakeSymbol(const SymbolSpec& spec) {
+inline std::unique_ptr<pdf417::Pdf417Barcode> MakeSymbol(const SymbolShape& shape) {
   auto barcode = std::make_unique<pdf417::Pdf417Barcode>();
   barcode->SetLocked(true);
-  barcode->SetDataToEncode(spec.data);
-  barcode->SetDataColumns(spec.columns);
-  barcode->SetDataRows(spec.rows);
-  barcode->SetCompactPDF(spec.compact);
-  barcode->SetOrientation(spec.orientation);
-  barcode->SetQuietZone(spec.quiet);
-  barcode->SetY2XRatio(spec.y2x);
+  barcode->SetDataToEncode(shape.data);
+  barcode->SetDataColumns(shape.columns);
+  barcode->SetDataRows(shape.rows);
+  barcode->SetCompactPDF(shape.compact);
+  barcode->SetOrientation(shape.orientation);
+  barcode->SetQuietZone(shape.quiet);
+  barcode->SetY2XRatio(shape.y2x);
   EXPECT_EQ(barcode->SetLocked(false), pdf417::kOk);
-  EXPECT_EQ(barcode->UsedColumns(), spec.columns);
-  if (spec.rows != 0) {
-    EXPECT_EQ(barcode->UsedRows(), spec.rows);
+  EXPECT_EQ(barcode->UsedColumns(), shape.columns);
+  if (shape.rows != 0) {
+    EXPECT_EQ(barcode->UsedRows(), shape.rows);
   }
   return barcode;
 }
