@@ -2,8 +2,8 @@
 // symbology's rules alone so that it can judge what the encoder wrote: text
 // compaction with its four sub-modes, shifts and the 913 byte shift, byte
 // compaction (901 and 924), numeric compaction (902) and reader
-// initialisation (921). ECI groups are not read; reading stops at the Macro
-// PDF417 control block (928).
+// initialisation (921) and ECI groups (925, 926, 927), across which text
+// keeps its sub-mode; reading stops at the Macro PDF417 control block (928).
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,9 @@
 
 namespace fuzzcheck {
 
-// Bytes, with reader initialisation as kReaderInitMark.
-inline constexpr int kReaderInitMark = 0x100;
+// Bytes 0..255; a control codeword c (921, an ECI head or an ECI value) is
+// ControlMark(c).
+constexpr int ControlMark(int codeword) { return 0x1000 + codeword; }
 
 namespace detail {
 
@@ -106,7 +107,7 @@ inline void SixBytes(const std::uint16_t* five, std::vector<int>& out) {
 }  // namespace detail
 
 // Reads codewords 1 .. codewords[0] - 1. False when something in them is
-// not a valid encoding, or on an ECI group.
+// not a valid encoding.
 inline bool ReadDataRegion(const std::vector<std::uint16_t>& codewords, std::vector<int>& out) {
   if (codewords.empty() || codewords[0] > codewords.size()) return false;
   const std::size_t end = codewords[0];
@@ -122,7 +123,20 @@ inline bool ReadDataRegion(const std::vector<std::uint16_t>& codewords, std::vec
         case 901: mode = Mode::Byte; break;
         case 924: mode = Mode::Byte6; break;
         case 902: mode = Mode::Numeric; break;
-        case 921: out.push_back(kReaderInitMark); break;
+        case 921: out.push_back(ControlMark(c)); break;
+        case 925:
+        case 926:
+        case 927: {
+          // The ECI head and its one or two values; the mode stays.
+          const std::size_t values = c == 926 ? 2 : 1;
+          if (i + values > end) return false;
+          out.push_back(ControlMark(c));
+          for (std::size_t k = 0; k < values; ++k) {
+            if (codewords[i] >= 900) return false;
+            out.push_back(ControlMark(codewords[i++]));
+          }
+          break;
+        }
         case 928: return true;
         default: return false;
       }

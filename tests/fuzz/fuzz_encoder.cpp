@@ -108,21 +108,26 @@ void CheckSymbol(const Pdf417Barcode& barcode) {
   CheckMatrix(barcode);
 }
 
-// The data region must read back to the data: its bytes in order, and
-// reader initialisation where it was asked for. Symbols with ECI groups are
-// left out (the reader does not follow character sets).
+// The data region must read back to the data: its bytes in order, with
+// reader initialisation and the ECI groups where they were asked for.
 void CheckReadsBack(const Pdf417Barcode& barcode) {
   pdf417::ItemStream items;
   barcode.ParseEscapes(barcode.DataToEncode(), items);
   std::vector<int> expected;
-  for (const pdf417::CodewordItem& item : items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const pdf417::CodewordItem& item = items[i];
     if (!item.IsControl()) {
       expected.push_back(item.Byte());
     } else if (item.value == pdf417::kReaderInit) {
-      expected.push_back(fuzzcheck::kReaderInitMark);
+      expected.push_back(fuzzcheck::ControlMark(item.value));
     } else if (item.value >= pdf417::kEciUserDefined && item.value <= pdf417::kEciCharacterSet) {
-      return;
+      // The head and its values, all control items.
+      const std::size_t values = item.value == pdf417::kEciGeneralPurpose ? 2 : 1;
+      expected.push_back(fuzzcheck::ControlMark(item.value));
+      for (std::size_t k = 0; k < values && i + 1 < items.size(); ++k)
+        expected.push_back(fuzzcheck::ControlMark(items[++i].value));
     }
+    // Mode items (900, 902, 924) and byte shifts only choose the encoding.
   }
   std::vector<int> read;
   Check(fuzzcheck::ReadDataRegion(barcode.Codewords(), read));
