@@ -16,6 +16,7 @@
 
 #include "cgi/cgi_io.h"
 #include "cgi/handler.h"
+#include "render/rgb_raster.h"
 
 namespace {
 
@@ -88,7 +89,19 @@ void CheckResponse(int status, const std::string& out) {
     const std::string_view png = std::string_view(out).substr(kPng.size());
     if (status != 0) std::abort();
     if (!StartsWith(png, std::string_view(kSignature, 8))) std::abort();
-    if (png.size() < 20 || png.substr(png.size() - 12) != std::string_view(kIend, 12))
+    if (png.size() < 33 || png.substr(png.size() - 12) != std::string_view(kIend, 12))
+      std::abort();
+    // No picture outgrows the raster bound, however it was asked for.
+    const auto be32 = [&](std::size_t at) {
+      std::uint32_t v = 0;
+      for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<std::uint8_t>(png[at + k]);
+      return v;
+    };
+    if (png.substr(12, 4) != "IHDR") std::abort();
+    const std::uint64_t width = be32(16);
+    const std::uint64_t height = be32(20);
+    if (width < 1 || height < 1 || width > render::kMaxRasterSide ||
+        height > render::kMaxRasterSide || width * 3 * height > render::kMaxRasterBytes)
       std::abort();
     return;
   }
