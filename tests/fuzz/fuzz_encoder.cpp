@@ -175,5 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Switching the compact form relays the same codewords.
   Check(barcode.SetCompactPDF(!compact) == pdf417::kOk);
   CheckSymbol(barcode);
+  // Unlocked, a change of grid encodes at once; the result follows it.
+  const std::int32_t otherColumns = barcode.UsedColumns() % 30 + 1;
+  if (barcode.SetDataRows(0) == pdf417::kOk &&
+      barcode.SetDataColumns(otherColumns) == pdf417::kOk) {
+    Check(barcode.LastResult() == pdf417::kOk && barcode.UsedColumns() == otherColumns);
+    CheckSymbol(barcode);
+    CheckReadsBack(barcode);
+  }
   return 0;
 }
