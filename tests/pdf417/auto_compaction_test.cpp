@@ -14,14 +14,9 @@ namespace {
 
 using testing::Codewords;
 
-CodewordItem D(std::uint8_t b) { return CodewordItem::Data(b); }
-CodewordItem C(std::uint16_t v) { return CodewordItem::Control(v); }
-
-ItemStream Items(std::string_view text) {
-  ItemStream s;
-  for (char c : text) s.push_back(D(static_cast<std::uint8_t>(c)));
-  return s;
-}
+using testing::C;
+using testing::D;
+using testing::Items;
 
 struct CountCase {
   ItemStream items;

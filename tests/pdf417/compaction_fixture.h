@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/item_builders.h"
 #include "support/run_process.h"
 
 namespace pdf417::testing {

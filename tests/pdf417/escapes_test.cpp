@@ -7,12 +7,13 @@
 
 #include "pdf417/barcode.h"
 #include "pdf417/escapes.h"
+#include "pdf417/item_builders.h"
 
 namespace pdf417 {
 namespace {
 
-CodewordItem D(std::uint8_t b) { return CodewordItem::Data(b); }
-CodewordItem C(std::uint16_t v) { return CodewordItem::Control(v); }
+using testing::C;
+using testing::D;
 
 ItemStream Parse(std::string_view data, int mode) {
   Pdf417Barcode b;
