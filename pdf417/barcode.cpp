@@ -7,8 +7,6 @@ namespace pdf417 {
 namespace {
 
 constexpr std::size_t kCodewordReserve = 1000;
-constexpr std::size_t kMaxSymbolCodewords = 928;
-constexpr std::size_t kMaxDataRegion = 926;
 
 }  // namespace
 
@@ -170,7 +168,7 @@ ErrorCode Pdf417Barcode::Encode() {
   constexpr std::size_t kCountLimit = 1u << 20;
   const int count = static_cast<int>(dataCount < kCountLimit ? dataCount : kCountLimit);
   const int k = SelectErrorCorrection(count);
-  if (dataCount + static_cast<std::size_t>(k) > kMaxSymbolCodewords) return kDataCountAbove928;
+  if (dataCount + static_cast<std::size_t>(k) > static_cast<std::size_t>(kMaxSymbolCodewords)) return kDataCountAbove928;
 
   if (rc = ChooseDimensions(count + k); rc != kOk) return rc;
   const int cells = static_cast<int>(usedColumns_) * static_cast<int>(usedRows_);
@@ -180,7 +178,7 @@ ErrorCode Pdf417Barcode::Encode() {
   codewords_.insert(codewords_.end(), macro.begin(), macro.end());
 
   const std::size_t m = dataCount + pad;
-  if (m > kMaxDataRegion) return kDataCountAbove928;
+  if (m > static_cast<std::size_t>(kMaxDataRegion)) return kDataCountAbove928;
   codewords_[0] = static_cast<std::uint16_t>(m);
 
   AppendReedSolomon(codewords_, static_cast<int>(m), k);

@@ -9,13 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "pdf417/limits.h"
+
 namespace pdf417 {
-
-inline constexpr int kAutomaticEcLevel = 9;
-inline constexpr int kMaxEcLevel = 8;
-
-// Number of EC codewords of a level 0..8: 2^(level + 1).
-constexpr int EcCodewordCount(int level) { return 2 << level; }
 
 // Level 2..5 for a data region of dataCount codewords (descriptor and Macro
 // block included, pad codewords not).

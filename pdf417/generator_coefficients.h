@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <span>
 
+#include "pdf417/limits.h"
+
 namespace pdf417 {
 
 inline constexpr std::uint32_t kGfPrime = 929;
-inline constexpr int kMaxEcCodewords = 512;
 inline constexpr std::size_t kGeneratorTableSize = 2 * kMaxEcCodewords - 2;  // 2 + 4 + ... + 512
 
 namespace detail {
