@@ -25,6 +25,8 @@ constexpr char kFailureResponse[] = "Status: 500 Internal Server Error\n\n";
 void AnswerRequest(FCGX_Request& request) {
   FcgiIo io(request);
   const int status = HandleRequest(io);
+  // The exit status a CGI run would have, in the request's end record.
+  FCGX_SetExitStatus(status, request.out);
   if (status == 0) return;
   if (io.BytesWritten() == 0 && !io.OutputFailed()) {
     io.WriteOutput(kFailureResponse, sizeof kFailureResponse - 1);
