@@ -2,6 +2,7 @@
 
 #include <fcgiapp.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -52,6 +53,21 @@ bool Transient(int error) {
          error == EPROTO || error == ENOBUFS || error == ENOMEM;
 }
 
+// A CGI process gives all its memory back when it exits; a persistent one
+// must give back what a large picture took once the request is over. Left
+// to itself, glibc's allocator raises its mmap threshold after the first
+// large buffer it frees, and later large buffers stay on the heap for good.
+// Fixed thresholds keep every buffer of 1 MiB or more (the rasters of large
+// pictures) in a mapping of its own, unmapped when freed, while the smaller
+// ones that every request needs (zlib's state, the rows of small pictures)
+// are reused from the heap without fresh page faults.
+void KeepMemoryFlat() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
+}
+
 }  // namespace
 
 bool StartedByFastCgi() {
@@ -69,6 +85,7 @@ bool StartedByFastCgi() {
 
 int ServeFastCgi() {
   if (FCGX_Init() != 0) return 1;
+  KeepMemoryFlat();
   // After FCGX_Init, which installs handlers of its own.
   std::signal(SIGPIPE, SIG_IGN);
   StopSignals stop;
