@@ -272,7 +272,7 @@ class DebTest(unittest.TestCase, ProgramsCheck):
         expected = {
             'usr/bin/pdf417', 'usr/lib/cgi-bin/pdf417.cgi',
             'usr/share/man/man1/pdf417.1.gz', 'usr/share/man/man8/pdf417.cgi.8.gz',
-            'usr/share/doc/pdf417/README.md', 'usr/share/doc/pdf417/copyright',
+            'usr/share/doc/pdf417/README.md.gz', 'usr/share/doc/pdf417/copyright',
             'usr/share/doc/pdf417/changelog.gz', 'usr/share/lintian/overrides/pdf417',
         } | repo_files('www', 'usr/share/pdf417/www') | self.conffiles()
         self.assertEqual(set(entries), expected)
