@@ -16,28 +16,32 @@ DESTDIR ?=
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 CACHE     = $(BUILD)/CMakeCache.txt
 
-.PHONY: all build test serve install uninstall deb fuzz clean
+.PHONY: all configure build configure-tests test serve install uninstall deb fuzz clean
 
 all: build
 
 # A new build folder is configured for the programs alone. One that make test
 # configured keeps its tests, and make still builds only the programs.
-build:
+configure:
 	@scripts/bootstrap build
 	@if [ ! -f $(BUILD)/build.ninja ]; then \
 	  echo "$(CONFIGURE) -DPDF417_BUILD_TESTS=OFF -DPDF417_BUILD_BENCH=OFF"; \
 	  $(CONFIGURE) -DPDF417_BUILD_TESTS=OFF -DPDF417_BUILD_BENCH=OFF; \
 	fi
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 # A folder that make configured for the programs alone gets its tests here.
-test:
+configure-tests:
 	@scripts/bootstrap test
 	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'PDF417_BUILD_TESTS:BOOL=ON' $(CACHE) 2>/dev/null || \
 	    ! grep -qx 'PDF417_BUILD_BENCH:BOOL=ON' $(CACHE) 2>/dev/null; then \
 	  echo "$(CONFIGURE) -DPDF417_BUILD_TESTS=ON -DPDF417_BUILD_BENCH=ON"; \
 	  $(CONFIGURE) -DPDF417_BUILD_TESTS=ON -DPDF417_BUILD_BENCH=ON; \
 	fi
+
+test: configure-tests
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 900 -j $(JOBS)
 

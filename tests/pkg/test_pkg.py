@@ -141,6 +141,28 @@ class ProgramsOnlyBuildTest(unittest.TestCase):
             self.assertTrue(os.path.isfile(os.path.join(PKG_BUILD, built)), built)
 
 
+class FolderReuseTest(unittest.TestCase):
+    """One build folder for make and make test, in either order, without a clean."""
+
+    def test_make_then_make_test_then_make(self):
+        with tempfile.TemporaryDirectory(dir=os.path.dirname(PKG_BUILD), prefix='pkg-reuse-') as tmp:
+            folder = os.path.join(tmp, 'build')
+
+            def configure(step):
+                env = {k: v for k, v in os.environ.items() if k not in ('MAKEFLAGS', 'MFLAGS', 'MAKELEVEL')}
+                out = run(['make', '-C', REPO, 'BUILD=' + folder, step], env=env, text=True,
+                          stdin=subprocess.DEVNULL)
+                self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+                with open(os.path.join(folder, 'CMakeCache.txt')) as f:
+                    cache = f.read().splitlines()
+                targets = run(['ninja', '-C', folder, '-t', 'targets', 'all'], text=True).stdout
+                return ('PDF417_BUILD_TESTS:BOOL=ON' in cache, 'cgi_tests:' in targets)
+
+            self.assertEqual(configure('configure'), (False, False))        # make
+            self.assertEqual(configure('configure-tests'), (True, True))    # make test
+            self.assertEqual(configure('configure'), (True, True))          # make again
+
+
 class InstallTest(unittest.TestCase, ProgramsCheck):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory(dir=PKG_BUILD, prefix='install-')
