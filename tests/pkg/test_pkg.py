@@ -339,6 +339,25 @@ class DebTest(unittest.TestCase, ProgramsCheck):
                 texts.append(f.read())
         return texts
 
+    def test_dpkg_installs_and_purges_it(self):
+        # A dpkg database of its own below a scratch root; the package has no
+        # maintainer scripts, so nothing runs.
+        root = os.path.join(self.tmp.name, 'dpkg-root')
+        for folder in ('var/lib/dpkg/info', 'var/lib/dpkg/updates'):
+            os.makedirs(os.path.join(root, folder))
+        open(os.path.join(root, 'var/lib/dpkg/status'), 'w').close()
+        dpkg = ['dpkg', '--root=' + root, '--log=/dev/null', '--force-not-root']
+        out = run(dpkg + ['--force-depends', '--install', self.deb], text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        status = run(dpkg + ['--status', 'pdf417'], text=True).stdout
+        self.assertIn('Status: install ok installed', status)
+        registered = re.findall(r'^ (/etc/\S+) [0-9a-f]{32}$', status, re.M)
+        self.assertEqual(set(registered), {'/' + p for p in self.conffiles()})
+        self.assertTrue(os.access(os.path.join(root, 'usr/lib/cgi-bin/pdf417.cgi'), os.X_OK))
+        out = run(dpkg + ['--purge', 'pdf417'], text=True)
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        self.assertEqual({f for f in files_under(root) if not f.startswith('var/lib/dpkg/')}, set())
+
     def test_one_version_everywhere(self):
         root = self.unpack()
         self.assertTrue(self.deb.endswith('/pdf417_%s_%s.deb' % (VERSION, self.arch)))
