@@ -2,7 +2,7 @@
 // picture by GET or POST and shows it; when the program answers with nothing
 // it asks again in debug mode, shows the program's own error message and,
 // for the common failures, which field to change and to what.
-import { dataToSend } from './demo-text.js';
+import { dataToSend, readEscapes } from './demo-text.js';
 import { findFix, hasFix } from './demo-fixes.js';
 
 const endpoint = new URL('cgi-bin/pdf417.cgi', document.baseURI).href;
@@ -98,9 +98,12 @@ function showEciState(text) {
   utf8State.dataset.eci = eci;
 }
 
-// Download name from the data: its letters and digits, joined by dashes.
+// Download name from the data: the letters and digits of its text (escapes
+// left out), joined by dashes.
 function fileName(text) {
-  const words = (text === '' ? defaultData : text).normalize('NFC').match(/[\p{L}\p{N}]+/gu) || [];
+  const plain = readEscapes(text === '' ? defaultData : text)
+    .map((piece) => (piece.kind === 'char' ? piece.text : ' ')).join('');
+  const words = plain.normalize('NFC').match(/[\p{L}\p{N}]+/gu) || [];
   const stem = [...words.join('-')].slice(0, 40).join('').replace(/-+$/, '');
   return 'pdf417' + (stem === '' ? '' : '-' + stem) + '.png';
 }

@@ -273,16 +273,18 @@ class DemoPageTest(e2e.TempDirTestCase):
         os.makedirs(folder)
         self.browser.call('Browser.setDownloadBehavior',
                           {'behavior': 'allow', 'downloadPath': folder, 'eventsEnabled': True})
-        # (method, data, file name the page gives the picture)
+        # (method, data, data the page sends, file name the page gives the picture, bytes of the symbol)
         cases = [
-            ('GET', 'Hello, World!', 'pdf417-Hello-World.png'),
-            ('POST', 'Grüße aus Köln', 'pdf417-Grüße-aus-Köln.png'),
+            ('GET', 'Hello, World!\n~Nline 3', 'Hello, World!~N~Nline 3', 'pdf417-Hello-World-line-3.png',
+             b'Hello, World!\n\nline 3'),
+            ('POST', 'Grüße aus Köln', '~7000026Grüße aus Köln', 'pdf417-Grüße-aus-Köln.png',
+             'Grüße aus Köln'.encode()),
         ]
-        for method, data, name in cases:
+        for method, data, sent, name, expected in cases:
             with self.subTest(method=method, data=data):
                 self.choose_method(page, method)
                 self.set_field(page, 'data', data)
-                self.wait_shown(page, query_of(data if data.isascii() else '~7000026' + data))
+                self.wait_shown(page, query_of(sent))
                 page.evaluate("document.getElementById('download').click()")
                 begun = self.browser.wait_event('Browser.downloadWillBegin')
                 self.assertEqual(begun['suggestedFilename'], name)
@@ -292,8 +294,7 @@ class DemoPageTest(e2e.TempDirTestCase):
                     saved = f.read()
                 self.assertTrue(saved.startswith(e2e.PNG_SIGNATURE))
                 self.assertTrue(saved.endswith(b'IEND\xaeB`\x82'))
-                symbol = e2e.read_symbol(saved, self.tmp, 'downloaded.png')
-                self.assertEqual(symbol['Bytes'], data.encode())
+                self.assertEqual(e2e.scan(saved, self.tmp, 'downloaded.png'), expected)
                 if method == 'POST':  # the very bytes the page shows
                     shown = page.evaluate("""fetch(document.getElementById('barcode').src)
                         .then((r) => r.arrayBuffer()).then((b) => btoa(String.fromCharCode(...new Uint8Array(b))))""")
