@@ -19,7 +19,6 @@ export const hasFix = (message) => Object.values(MESSAGES).includes(message);
 const gridFailures = [MESSAGES.noGrid, MESSAGES.tooLarge, MESSAGES.gridTooSmall, MESSAGES.tooManyCodewords];
 
 export const LIMITS = { col: [1, 30], row: [3, 90], side: [1, 699] };
-const DEFAULT_SIZE = { w: 200, h: 100 };
 
 // The smallest value in lo..hi for which test(value) holds, or null; test
 // must hold for every value above one for which it holds.
@@ -39,9 +38,11 @@ const number = (text) => {
 };
 
 // A fix: { text, changes: [[field, value], ...] }, or null when there is no
-// hint for this message. `attempt(changes)` asks the program with the fields
-// changed and resolves to null for a picture, else to its message.
-export async function findFix(message, settings, attempt) {
+// hint for this message. `settings` are the form's values, `defaults` the
+// program's values of col, w and h when none is given; `attempt(changes)`
+// asks the program with the fields changed and resolves to null for a
+// picture, else to its message.
+export async function findFix(message, settings, defaults, attempt) {
   const works = (avoid) => async (changes) => {
     const answer = await attempt(changes);
     return answer === null || !avoid.includes(answer);
@@ -51,7 +52,7 @@ export async function findFix(message, settings, attempt) {
   const row = number(settings.row);
 
   if (message === MESSAGES.noGrid) {
-    const defaultCol = 3;
+    const defaultCol = number(defaults.col);
     const value = (await gridWorks({ col: String(defaultCol) })) ? defaultCol
       : await smallest(...LIMITS.col, (c) => gridWorks({ col: String(c) }));
     if (value === null) return tooLong();
@@ -85,9 +86,9 @@ export async function findFix(message, settings, attempt) {
       };
     }
     if (col !== 0 && row !== 0) {
-      const value = await smallest(Math.max(row + 1, LIMITS.row[0]), LIMITS.row[1],
-                                   (r) => gridWorks({ row: String(r) }));
-      if (value !== null && message === MESSAGES.gridTooSmall) {
+      const value = message !== MESSAGES.gridTooSmall ? null
+        : await smallest(Math.max(row + 1, LIMITS.row[0]), LIMITS.row[1], (r) => gridWorks({ row: String(r) }));
+      if (value !== null) {
         return {
           text: col + ' columns × ' + row + ' rows are too few cells for the data. ' +
                 'Set row to ' + value + ', or to 0 to let the program choose.',
@@ -106,7 +107,7 @@ export async function findFix(message, settings, attempt) {
   }
 
   if (message === MESSAGES.tooNarrow || message === MESSAGES.tooLow) {
-    return pictureFix(message, settings, attempt);
+    return pictureFix(message, settings, defaults, attempt);
   }
   return null;
 }
@@ -121,11 +122,11 @@ function tooLong() {
 
 // The picture is too small: widen it along the rows (w, or h when turned by
 // 90 or 270 degrees) until a row fits, then make it deep enough for the rows.
-async function pictureFix(message, settings, attempt) {
+async function pictureFix(message, settings, defaults, attempt) {
   const turned = number(settings.angle) === 90 || number(settings.angle) === 270;
   const along = turned ? 'h' : 'w';
   const across = turned ? 'w' : 'h';
-  const sizeOf = (name) => (settings[name] === '' ? DEFAULT_SIZE[name] : number(settings[name]));
+  const sizeOf = (name) => number(settings[name] === '' ? defaults[name] : settings[name]);
   const [lo, hi] = LIMITS.side;
   const changes = {};
 

@@ -179,7 +179,8 @@ async function suggestFix(id, how, settings, message) {
   fixBox.hidden = false;
   let fix;
   try {
-    fix = await findFix(message, settings, attempt);
+    const defaults = { col: field('col').dataset.default, w: field('w').placeholder, h: field('h').placeholder };
+    fix = await findFix(message, settings, defaults, attempt);
   } catch (e) {
     if (e instanceof Superseded || id !== sequence) return;
     fix = null;
