@@ -247,6 +247,7 @@ function showPicture(id, src, query, how, settings, started) {
     if (id !== sequence) return;
     errorBox.hidden = true;
     img.dataset.request = query;
+    img.dataset.method = how;
     setPicture({ src, name: fileName(settings.data) });
     const ms = Math.round(performance.now() - started);
     const note = settings.data === '' ? ' (no data given: the program encodes ' + defaultData + ')' : '';

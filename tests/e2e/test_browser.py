@@ -32,6 +32,7 @@ READ_PICTURE = """(() => {
 SHOWN = """(() => {
   const img = document.getElementById('barcode');
   return img.dataset.request === %s && img.complete && img.naturalWidth > 0 &&
+         img.dataset.method === document.querySelector('input[name=method]:checked').value &&
          document.getElementById('status').dataset.state === 'ready';
 })()"""
 
@@ -307,9 +308,7 @@ class DemoPageTest(e2e.TempDirTestCase):
             with self.subTest(method=method):
                 self.choose_method(page, method)
                 self.set_field(page, 'data', data)
-                page.wait_for("document.getElementById('status').dataset.state === 'ready' && "
-                              "document.getElementById('barcode').dataset.request !== 'data=1234567'",
-                              what='the picture')
+                self.wait_shown(page, query_of(data.replace('\n', '~N') if method == 'GET' else data))
                 command = self.value(page, 'request-command')
                 self.assertIn('-o barcode.png', command)
                 folder = os.path.join(self.tmp, 'command-' + method)
@@ -358,6 +357,7 @@ class DemoPageTest(e2e.TempDirTestCase):
         ]
         for settings, message, fields, smallest in cases:
             with self.subTest(settings=settings):
+                page.navigate('about:blank')  # so that the next load cannot be mistaken for this one
                 page.navigate(self.server.base + '/')
                 self.wait_shown(page, 'data=1234567')
                 for field_id, value in settings.items():
