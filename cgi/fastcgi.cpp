@@ -47,11 +47,11 @@ void DrainInput(FCGX_Request& request) {
   }
 }
 
-// accept() errors after which the next connection may well succeed.
-bool Transient(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED ||
-         error == EPROTO || error == ENOBUFS || error == ENOMEM;
-}
+// Another process took the connection, or a signal came: wait again. Any
+// other error of accept() ends the process (libfcgi retries the passing
+// ones itself), so that the process manager starts a fresh one rather than
+// this one spinning on a socket it cannot serve.
+bool Transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
 // A CGI process gives all its memory back when it exits; a persistent one
 // must give back what a large picture took once the request is over. Left
