@@ -22,7 +22,6 @@ import socket
 import sys
 import threading
 import time
-import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
@@ -34,11 +33,6 @@ ALLOC_FAULT_CGI = os.path.abspath(sys.argv.pop(3)) if len(sys.argv) > 3 else Non
 BUILD, CGI = e2e.parse_args()
 CGI_PATH = '/cgi-bin/pdf417.cgi'
 PROCS = 3
-
-
-REQUESTS = fcgi.MIXED_REQUESTS
-form = fcgi.form
-padded = fcgi.padded
 
 
 def expected_http(method, text):
@@ -107,15 +101,15 @@ class LighttpdFastCgiTest(e2e.TempDirTestCase):
         return self.server.request(method, CGI_PATH + ('?' + text if text else ''))
 
     def test_mixed_sequence_answers_as_cgi_does(self):
-        expected = {i: expected_http(m, t) for i, (m, t, _, _) in enumerate(REQUESTS)}
+        expected = {i: expected_http(m, t) for i, (m, t, _, _) in enumerate(fcgi.MIXED_REQUESTS)}
         # Three rounds in a shuffled order: whatever one request leaves behind
         # would show in the answer to another.
-        order = [i for _ in range(3) for i in range(len(REQUESTS))]
+        order = [i for _ in range(3) for i in range(len(fcgi.MIXED_REQUESTS))]
         random.Random(12).shuffle(order)
         codes_before = logged_codes(self.server)
         failed_codes, scanned = [], set()
         for i in order:
-            method, text, symbol, comment = REQUESTS[i]
+            method, text, symbol, comment = fcgi.MIXED_REQUESTS[i]
             want_status, want_type, want_body, code = expected[i]
             with self.subTest(comment, method=method):
                 status, headers, body = self.send(method, text)
@@ -132,18 +126,21 @@ class LighttpdFastCgiTest(e2e.TempDirTestCase):
         self.assertEqual(len(workers(self.server)), PROCS)
 
     def test_200_concurrent_requests_all_answered(self):
-        jobs = [('POST' if i % 2 else 'GET', form(data='Concurrent %d %s' % (i, 'ab' * (i % 13)),
-                                                    col=2 + i % 7, angle=90 * (i % 4)))
-                for i in range(200)]
+        jobs = []
+        for i in range(200):
+            data = 'Concurrent %d %s' % (i, 'ab' * (i % 13))
+            jobs.append(('POST' if i % 2 else 'GET', fcgi.form(data=data, col=2 + i % 7, angle=90 * (i % 4)),
+                         data.encode()))
         with concurrent.futures.ThreadPoolExecutor(max_workers=50) as pool:
-            answers = list(pool.map(lambda job: self.send(*job), jobs))
-        for i, ((method, text), (status, headers, body)) in enumerate(zip(jobs, answers)):
+            answers = list(pool.map(lambda job: self.send(*job[:2]), jobs))
+        for i, ((method, text, data), (status, headers, body)) in enumerate(zip(jobs, answers)):
             with self.subTest(method=method, text=text):
                 self.assertEqual(status, 200)
                 self.assertEqual(headers.get('content-type'), 'image/png')
                 self.assertEqual(fcgi.without_time(body), fcgi.without_time(expected_http(method, text)[2]))
-        for i in range(0, 200, 25):
-            self.assertEqual(e2e.scan(answers[i][2], self.tmp), urllib.parse.parse_qs(jobs[i][1])['data'][0].encode())
+                if i % 25 == 0:
+                    self.assertEqual(e2e.scan(body, self.tmp), data)
+
 
 class DisturbedServerTest(e2e.TempDirTestCase):
     """A server of its own: what happens here must not reach the other tests' logs."""
@@ -183,7 +180,7 @@ class DisturbedServerTest(e2e.TempDirTestCase):
 
     def test_a_killed_worker_is_replaced_and_no_answer_is_lost_after_it(self):
         server = self.server
-        text = form(data='under load', col=4)
+        text = fcgi.form(data='under load', col=4)
         want = fcgi.without_time(expected_http('GET', text)[2])
         results = []  # (started after the replacement, answer right)
         replaced = threading.Event()
@@ -325,7 +322,7 @@ class DirectFastCgiTest(e2e.TempDirTestCase):
         # Every allocation above 48 KiB fails in this build of the program:
         # the chunk of a long POST body throws (27), a 699 x 699 raster is
         # refused (28), the default picture still fits.
-        long_body = padded(100000, 'data=long').encode()
+        long_body = fcgi.padded(100000, 'data=long').encode()
         cases = [('POST', '', long_body, 27), ('GET', 'w=699&h=699&debug=1', b'', 28),
                  ('GET', '', b'', 0), ('POST', '', long_body + b'&debug=1', 27)]
         with fcgi.Worker(ALLOC_FAULT_CGI) as worker:
