@@ -14,10 +14,12 @@ constexpr std::uint32_t kColourMask = 0xFFFFFF;
 constexpr int kStartModules = pdf417::kModulesPerCodeword;
 
 // Maps a bar given along the rows (pixels a0..a1 from the start side) and
-// across them (c0..c1 from row 0's side) into picture coordinates.
+// across them (c0..c1 from row 0's side) into picture coordinates. The sink
+// is a template parameter so that the raster's painter is called directly.
+template <class Sink>
 class BarPainter {
  public:
-  BarPainter(RectSink& sink, std::int32_t orientation, std::int64_t x, std::int64_t y,
+  BarPainter(Sink& sink, std::int32_t orientation, std::int64_t x, std::int64_t y,
              std::int64_t symW, std::int64_t symH)
       : sink_(sink), orientation_(orientation), x_(x), y_(y), symW_(symW), symH_(symH) {}
 
@@ -49,15 +51,15 @@ class BarPainter {
                 RectPaint::Bar);
   }
 
-  RectSink& sink_;
+  Sink& sink_;
   std::int32_t orientation_;
   std::int64_t x_, y_, symW_, symH_;
 };
 
 // Paints the bars (even positions) of a fixed pattern that starts at
 // `module`, across the whole box.
-template <std::size_t N>
-void PaintPattern(const BarPainter& painter, const std::uint8_t (&widths)[N], std::int64_t module,
+template <class Painter, std::size_t N>
+void PaintPattern(const Painter& painter, const std::uint8_t (&widths)[N], std::int64_t module,
                   std::int64_t mw, std::int64_t acrossExtent) {
   std::int64_t u = module;
   for (std::size_t j = 0; j < N; ++j) {
@@ -113,9 +115,9 @@ class RasterSink final : public RectSink {
   bool paintBackground_;
 };
 
-}  // namespace
-
-ErrorCode DrawRects(const Pdf417Barcode& barcode, const PixelRect& picture, RectSink& sink) {
+// DrawRects for any sink with the same Paint.
+template <class Sink>
+ErrorCode DrawInto(const Pdf417Barcode& barcode, const PixelRect& picture, Sink& sink) {
   const FitResult fit = FitSymbol(barcode, picture);
   if (ErrorCode e = Refusal(barcode, fit)) return e;
 
@@ -129,7 +131,7 @@ ErrorCode DrawRects(const Pdf417Barcode& barcode, const PixelRect& picture, Rect
   const std::int64_t y =
       fit.Inner.Top + AlignOffset(barcode.AlignV(), fit.Inner.Height(), sym.Height);
   const std::int32_t orientation = barcode.Orientation();
-  const BarPainter painter(sink, orientation, x, y, sym.Width, sym.Height);
+  const BarPainter<Sink> painter(sink, orientation, x, y, sym.Width, sym.Height);
   const bool horizontal = orientation == 0 || orientation == 180;
   const std::int64_t acrossExtent = horizontal ? sym.Height : sym.Width;
 
@@ -165,11 +167,17 @@ ErrorCode DrawRects(const Pdf417Barcode& barcode, const PixelRect& picture, Rect
   return pdf417::kOk;
 }
 
+}  // namespace
+
+ErrorCode DrawRects(const Pdf417Barcode& barcode, const PixelRect& picture, RectSink& sink) {
+  return DrawInto(barcode, picture, sink);
+}
+
 ErrorCode Draw(const Pdf417Barcode& barcode, RgbRaster& raster, const PixelRect& picture) {
   if (ErrorCode e = Refusal(barcode, FitSymbol(barcode, picture))) return e;
   if (!InsideRaster(raster, picture)) return pdf417::kInvalidArgument;
   RasterSink sink(raster, barcode);
-  return DrawRects(barcode, picture, sink);
+  return DrawInto(barcode, picture, sink);
 }
 
 }  // namespace render
