@@ -1,4 +1,4 @@
-// From settings to a PNG picture of the symbol: the part of serving a barcode
+// From settings to a picture of the symbol: the part of serving a barcode
 // that the CGI program and the command-line program share.
 #pragma once
 
@@ -10,9 +10,6 @@
 #include "render/geometry.h"
 
 namespace render {
-
-using pdf417::ErrorCode;
-using pdf417::Pdf417Barcode;
 
 // Every setting of a barcode request, with its default. Values are taken as
 // they stand: range checks of the request parameters belong to the caller.
