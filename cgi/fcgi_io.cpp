@@ -20,6 +20,9 @@ std::size_t FcgiIo::ReadInput(char* buffer, std::size_t n) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
+// libfcgi keeps the last 8 KiB or less in its buffer and sends them with the
+// end of the request, in the same write: a failure then is not seen here,
+// but neither could the web server, whose connection it is, see anything.
 bool FcgiIo::WriteOutput(const char* data, std::size_t n) {
   while (n > 0 && !outputFailed_) {
     const int piece = Piece(n);
