@@ -327,6 +327,27 @@ def sized(r, length, debug):
     return core + bytes(r.choice(b"abcdefXYZ0123+%41") for _ in range(fill))[:fill] + tail
 
 
+def near_limit(r):
+    """Settings of a grid a few cells over or under the codeword limit:
+    given, or chosen by the encoder from data of a known codeword count
+    (upper-case letters take half a codeword each)."""
+    ecl = r.randint(0, 8)
+    ec = 2 << ecl
+    if r.random() < 0.4:
+        grids = [(c, n) for c in range(1, 31) for n in range(3, 91) if 900 <= c * n <= 936 + ec]
+        col, row = r.choice(grids)
+        payload = bytes(r.choice(PRINTABLE) for _ in range(r.randint(1, 20)))
+        return {"col": col, "row": row, "ecl": ecl, "data": payload}, "given grid at the limit"
+    side = r.randint(10, 30) if r.random() < 0.7 else r.randint(31, 90)
+    fits = side * (928 // side)  # the most cells of that side within the limit
+    total = r.randint(fits - 3, fits + 25)
+    letters = 2 * max(1, total - 1 - ec)
+    payload = bytes(r.choice(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ ") for _ in range(letters))
+    if side <= 30:
+        return {"col": side, "ecl": ecl, "data": payload}, "computed rows at the limit"
+    return {"col": 0, "row": side, "ecl": ecl, "data": payload}, "computed columns at the limit"
+
+
 def cgi_cases(seed, count):
     r = random.Random(f"{seed}/cgi")
     cases = []
@@ -358,11 +379,10 @@ def cgi_cases(seed, count):
         k = r.random()
         force = {}
         note = ""
-        if k < 0.06:  # given grids over and under the codeword limit
-            force = {"col": str(r.randint(20, 30)).encode(), "row": str(r.randint(28, 90)).encode(),
-                     "ecl": str(r.randint(0, 9)).encode()}
-            note = "given grid near the codeword limit"
-        elif k < 0.12:  # large data in wide symbols: computed grids over the limit
+        if k < 0.1:
+            settings, note = near_limit(r)
+            force = {n: v if n == "data" else str(v).encode() for n, v in settings.items()}
+        elif k < 0.13:  # large data in wide symbols: computed grids over the limit
             n = r.randint(500, 1700)
             payload = (digits(r, 2 * n) if r.random() < 0.3 else
                        bytes(r.choice(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ") for _ in range(n)))
@@ -370,7 +390,7 @@ def cgi_cases(seed, count):
             if r.random() < 0.5:
                 force["ecl"] = str(r.randint(3, 9)).encode()
             note = "computed grid near the codeword limit"
-        elif k < 0.15:
+        elif k < 0.16:
             force = {"row": str(r.randint(60, 90)).encode(), "col": b"0",
                      "data": bytes(r.choice(PRINTABLE) for _ in range(r.randint(400, 1600)))}
             note = "computed columns, many rows"
@@ -652,16 +672,15 @@ def cli_cases(seed, count):
             notes.append("standard input")
 
         grid = r.random()
-        if grid < 0.06:
-            args += [b"--col", str(r.randint(20, 30)).encode(), b"--row",
-                     str(r.randint(28, 90)).encode(), b"--ecl", str(r.randint(0, 9)).encode()]
-            notes.append("given grid near the codeword limit")
-        elif grid < 0.12 and not split:
-            n = r.randint(500, 1700)
-            args = [b"--data", bytes(r.choice(b"ABCDEFGHIJKLMNOPQRSTUVWXYZ") for _ in range(n)),
-                    b"--col", str(r.randint(24, 30)).encode()]
-            files, stdin = {}, b""
-            notes = ["computed grid near the codeword limit"]
+        if grid < 0.1:
+            settings, note = near_limit(r)
+            if not split:
+                args, files, stdin, notes = [], {}, b"", []
+                args += spell(r, "data", settings.pop("data"))
+            settings.pop("data", None)
+            for name, value in settings.items():
+                args += spell(r, name, str(value))
+            notes.append(note)
         wrong = r.random() < 0.15  # one value the program must refuse
         macro = r.random() < (0.3 if split else 0.25)
         for name, value in cli_symbol_options(r, wrong and not macro):
