@@ -30,12 +30,14 @@ class CgiCase:
     stdin: bytes
     note: str
     boundary: bool = False  # one of BOUNDARY_REFUSED
+    output: str = "capture"  # or "closed", "broken", "terminal" (see outcomes.run)
 
     def describe(self, limit=300):
         parts = [k.decode() + "=" + shell_quote(v) for k, v in sorted(self.env.items())]
         text = "env -i " + " ".join(parts) + " pdf417.cgi"
         if self.stdin:
             text += " <<< " + shell_quote(self.stdin)
+        text += OUTPUT_NOTES[self.output]
         return f"{self.id} ({self.note}): {clip(text, limit)}"
 
 
@@ -47,15 +49,24 @@ class CliCase:
     files: dict        # relative path -> bytes (a path ending in "/" is a folder)
     note: str
     boundary: bool = False
+    output: str = "capture"
+    # case.stdin None: standard input is a terminal
 
     def describe(self, limit=300):
         text = "pdf417 " + " ".join(shell_quote(a) for a in self.args)
-        if self.stdin:
+        if self.stdin is None:
+            text += " < /dev/tty"
+        elif self.stdin:
             text += " <<< " + shell_quote(self.stdin)
+        text += OUTPUT_NOTES[self.output]
         for path, content in sorted(self.files.items()):
             if not path.endswith("/"):
                 text += f"  [{path}: {len(content)} bytes {clip(repr(content), 60)}]"
         return f"{self.id} ({self.note}): {clip(text, limit)}"
+
+
+OUTPUT_NOTES = {"capture": "", "closed": " >&-", "broken": " | (a reader that has gone)",
+                "terminal": " > /dev/tty"}
 
 
 def clip(text, limit):
@@ -254,7 +265,7 @@ def form_encode(r, value):
     return bytes(out)
 
 
-def query(r, force=None, budget=3600):
+def query(r, force=None):
     """A request text: a random choice of parameters, in random order."""
     force = force or {}
     debug = r.random() < 0.4
@@ -369,6 +380,10 @@ def cgi_cases(seed, count):
     add(get(b""), b"", "the empty request")
     add(get(b"help=1"), b"", "help page")
     add(post(b"help=1"), b"help=1", "help page, POST")
+    for output in ("closed", "broken"):
+        for text in (b"", b"help=1", b"debug=1&col=0", b"xdim=20&data=" + b"w" * 500):
+            add(get(text), b"", "standard output unusable")
+            cases[-1].output = output
     for length in (3599, 3600, 3601, 5000):
         for debug in (False, True):
             text = sized(r, length, debug)
@@ -633,6 +648,15 @@ def cli_cases(seed, count):
         add(bad + ["--data", "x", "-o", "out.png"], "usage error")
     for missing in (["--col"], ["--data"], ["-o"], ["--file-id"]):
         add(["--data", "x"] + missing, "usage error: a value missing")
+    for output in ("closed", "broken"):
+        for args in (["--data", "x"], ["--data", "x", "--format", "svg", "-o", "-"], ["--help"],
+                     ["--version"], ["--data", "y" * 3000, "--col", "30"]):
+            add(args, "standard output unusable")
+            cases[-1].output = output
+    add(["--data", "x"], "standard output a terminal")
+    cases[-1].output = "terminal"
+    add(["-o", "out.png"], "standard input a terminal", stdin=None)
+    add(["--data-file", "-", "-o", "out.png"], "standard input a terminal", stdin=None)
 
     while len(cases) < count:
         args = []

@@ -28,18 +28,42 @@ class Outcome:
     files: dict = dataclasses.field(default_factory=dict)  # path -> bytes, None for a folder
 
 
-def run(argv, env, stdin, cwd=None):
+def run(argv, env, case, cwd=None):
+    """Runs argv with the case's standard input and output: captured, or
+    standard output closed ("closed"), a pipe nobody reads ("broken") or a
+    terminal ("terminal"); standard input a terminal when case.stdin is None."""
+    opened = []
+    stdin, stdout = subprocess.PIPE, subprocess.PIPE
+    if case.output == "closed":
+        argv = ["/bin/sh", "-c", 'exec "$0" "$@" >&-', *argv]
+    elif case.output == "broken":
+        read_end, stdout = os.pipe()
+        os.close(read_end)
+        opened.append(stdout)
+    if case.output == "terminal" or case.stdin is None:
+        leader, follower = os.openpty()
+        opened += [leader, follower]
+        stdout = follower if case.output == "terminal" else stdout
+        stdin = follower if case.stdin is None else stdin
     try:
-        p = subprocess.run(argv, env=env, input=stdin, capture_output=True, cwd=cwd,
-                           timeout=TIMEOUT)
-    except subprocess.TimeoutExpired as e:
-        return Outcome("timeout", e.stdout or b"", e.stderr or b"")
+        with subprocess.Popen(argv, env=env, cwd=cwd, stdin=stdin, stdout=stdout,
+                              stderr=subprocess.PIPE) as p:
+            try:
+                out, err = p.communicate(case.stdin if stdin == subprocess.PIPE else None,
+                                         timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                out, err = p.communicate()
+                return Outcome("timeout", out or b"", err or b"")
+    finally:
+        for fd in opened:
+            os.close(fd)
     status = p.returncode if p.returncode >= 0 else f"signal {-p.returncode}"
-    return Outcome(status, p.stdout, p.stderr)
+    return Outcome(status, out or b"", err)
 
 
 def run_cgi(program, case):
-    return run([program], dict(case.env), case.stdin)
+    return run([program], dict(case.env), case)
 
 
 def run_cli(program, case, folder, extra=()):
@@ -55,7 +79,7 @@ def run_cli(program, case, folder, extra=()):
             with open(full, "wb") as f:
                 f.write(content)
         env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
-        outcome = run([program, *case.args, *extra], env, case.stdin, cwd=folder)
+        outcome = run([program, *case.args, *extra], env, case, cwd=folder)
         outcome.files = snapshot(folder)
         return outcome
     finally:
