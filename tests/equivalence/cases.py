@@ -61,7 +61,8 @@ class CliCase:
         text += OUTPUT_NOTES[self.output]
         for path, content in sorted(self.files.items()):
             if not path.endswith("/"):
-                text += f"  [{path}: {len(content)} bytes {clip(repr(content), 60)}]"
+                shown = clip(repr(content), 60 if limit < 1000 else limit)
+                text += f"  [{path}: {len(content)} bytes {shown}]"
         return f"{self.id} ({self.note}): {clip(text, limit)}"
 
 
