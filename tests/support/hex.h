@@ -21,41 +21,34 @@ inline std::string HexByte(unsigned char b) {
   return out;
 }
 
-// Every byte as %XX.
-inline std::string PercentEncodeAll(std::string_view bytes) {
+// Every byte as `prefix` and two digits, except those `keep` accepts.
+inline std::string EscapeBytes(std::string_view bytes, std::string_view prefix,
+                               bool (*keep)(unsigned char) = nullptr) {
   std::string out;
-  out.reserve(bytes.size() * 3);
+  out.reserve(bytes.size() * (prefix.size() + 2));
   for (unsigned char c : bytes) {
-    out.push_back('%');
-    AppendHexByte(out, c);
-  }
-  return out;
-}
-
-// Letters and digits as they are, every other byte as %XX.
-inline std::string PercentEncode(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+    if (keep != nullptr && keep(c)) {
       out.push_back(static_cast<char>(c));
     } else {
-      out.push_back('%');
+      out.append(prefix);
       AppendHexByte(out, c);
     }
   }
   return out;
 }
 
-// Every byte as the escape ~Xhh.
-inline std::string TildeHexAll(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 4);
-  for (unsigned char c : bytes) {
-    out.append("~X");
-    AppendHexByte(out, c);
-  }
-  return out;
+// Every byte as %XX.
+inline std::string PercentEncodeAll(std::string_view bytes) { return EscapeBytes(bytes, "%"); }
+
+// Letters and digits as they are, every other byte as %XX.
+inline std::string PercentEncode(std::string_view bytes) {
+  return EscapeBytes(bytes, "%", [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
 }
+
+// Every byte as the escape ~Xhh.
+inline std::string TildeHexAll(std::string_view bytes) { return EscapeBytes(bytes, "~X"); }
 
 // Lower-case digits without separators, for dumps in test output and files.
 inline std::string HexDump(std::string_view bytes) {
