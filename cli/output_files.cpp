@@ -88,11 +88,11 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
   }
 }
 
-// Gives an unnamed file its name: directly where the process may, else
-// through /proc (which needs no privilege).
+// Gives an unnamed file its name: directly where the process may (ENOENT
+// when it lacks the privilege), else through /proc.
 int LinkUnnamed(int fd, int folder, const char* name) {
   if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
-  if (errno != ENOENT && errno != EPERM) return errno;
+  if (errno != ENOENT) return errno;
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
