@@ -209,8 +209,8 @@ std::string RgbText(std::uint32_t colour);
 // The value of `p` with the label `label`, as "3 (byte)".
 std::string Labelled(const IntegerParameter& p, std::string_view label);
 
-// The accepted values as pdf417's messages name them: "1 to 699",
-// "0 (automatic) to 30", "0 (left), 1 (centre) or 2 (right)",
+// The accepted values as pdf417's messages name them: "MIN to MAX",
+// "0 (automatic) to MAX", "0 (left), 1 (centre) or 2 (right)",
 // "a whole number of pixels, 1 or more", "a number above 0".
 std::string AcceptedValues(const IntegerParameter& p);
 std::string AcceptedValues(const RatioParameter& p);
