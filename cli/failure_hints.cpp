@@ -52,28 +52,26 @@ std::vector<Hint> BuildHints() {
                                        Decimal(param::kDataColumns.Max) + ": give more rows (" +
                                        row + ") or set " + col},
       {pdf417::kRowsOutOfRange, "the rows needed are outside " + Decimal(param::kDataRows.Min) +
-                                    ".." + Decimal(param::kDataRows.Max) +
-                                    ": give more columns (" + col + ")"},
-      {pdf417::kColumnsAndRowsNull, col + " " + Decimal(*param::kDataColumns.Automatic) +
-                                        " needs " + row + ", and " + row + " " +
-                                        Decimal(*param::kDataRows.Automatic) + " needs " + col +
-                                        ": set one of them"},
+                                    ".." + Decimal(param::kDataRows.Max) + ": give more columns (" +
+                                    col + ")"},
+      {pdf417::kColumnsAndRowsNull,
+       col + " " + Decimal(*param::kDataColumns.Automatic) + " needs " + row + ", and " + row +
+           " " + Decimal(*param::kDataRows.Automatic) + " needs " + col + ": set one of them"},
       {pdf417::kDataTooLarge, Decimal(param::kDataRows.Max) +
                                   " rows are not enough: give more columns (" + col + ", up to " +
-                                  Decimal(param::kDataColumns.Max) +
-                                  "), lower the EC level (" + ecl + "), or use --split"},
-      {pdf417::kGridTooSmall, "the grid " + col + " x " + row +
-                                  " is too small: give more columns or rows, " +
-                                  Decimal(*param::kDataColumns.Automatic) +
-                                  " for either to let it grow, or lower the EC level (" + ecl +
-                                  ")"},
+                                  Decimal(param::kDataColumns.Max) + "), lower the EC level (" +
+                                  ecl + "), or use --split"},
+      {pdf417::kGridTooSmall,
+       "the grid " + col + " x " + row + " is too small: give more columns or rows, " +
+           Decimal(*param::kDataColumns.Automatic) +
+           " for either to let it grow, or lower the EC level (" + ecl + ")"},
       {pdf417::kColumnsTooLarge, "the picture is too narrow for one pixel per module: a larger " +
-                                     width + " (or " + height +
-                                     " when turned), fewer columns (" + col + "), or drop " +
-                                     width + "/" + height + " to size it from " + xdim},
-      {pdf417::kRowsTooLarge, "the rows do not fit the picture: a larger " + height +
-                                  ", a lower " + y2x + ", more columns (" + col + "), or drop " +
-                                  width + "/" + height + " to size it from " + xdim},
+                                     width + " (or " + height + " when turned), fewer columns (" +
+                                     col + "), or drop " + width + "/" + height +
+                                     " to size it from " + xdim},
+      {pdf417::kRowsTooLarge, "the rows do not fit the picture: a larger " + height + ", a lower " +
+                                  y2x + ", more columns (" + col + "), or drop " + width + "/" +
+                                  height + " to size it from " + xdim},
       {pdf417::kMacroSegmentIndex,
        index + " wants " + param::AcceptedValues(param::kMacroSegmentIndex)},
       {pdf417::kMacroIndexAboveCount, index + " must not exceed " + count + " (default " +

@@ -118,19 +118,17 @@ std::string BuildUsageText() {
              "background colour, default " + param::RgbText(param::kBackColor.Default));
   t += Entry(Opt(param::kForeColor, "RRGGBB"),
              "bar colour, default " + param::RgbText(param::kForeColor.Default));
-  t += Entry(Opt(param::kY2XRatio, "R"),
-             "row height to module width, above " + param::Number(param::kY2XRatio.Above) +
-                 ", default " + param::RatioText(param::kY2XRatio.Default));
-  t += Entry(Opt(xdim, "N"), "module width in " + std::string(xdim.Unit) + ", " +
-                                 Decimal(xdim.Min) + " or more, default " +
-                                 Decimal(xdim.Default) + "; the picture");
+  t += Entry(Opt(param::kY2XRatio, "R"), "row height to module width, above " +
+                                             param::Number(param::kY2XRatio.Above) + ", default " +
+                                             param::RatioText(param::kY2XRatio.Default));
+  t +=
+      Entry(Opt(xdim, "N"), "module width in " + std::string(xdim.Unit) + ", " + Decimal(xdim.Min) +
+                                " or more, default " + Decimal(xdim.Default) + "; the picture");
   t += More("is sized to hold the symbol");
   t += Entry(Opt(width, "N"), "picture width " + Span(width.Min, width.Max) + " (default " +
-                                  Decimal(width.Default) + " when " + Opt(height) +
-                                  " is given)");
+                                  Decimal(width.Default) + " when " + Opt(height) + " is given)");
   t += Entry(Opt(height, "N"), "picture height " + Span(height.Min, height.Max) + " (default " +
-                                   Decimal(height.Default) + " when " + Opt(width) +
-                                   " is given)");
+                                   Decimal(height.Default) + " when " + Opt(width) + " is given)");
   t += "\n";
   t += "Macro PDF417 (any of these adds the control block):\n";
   t += Entry(Opt(index, "N"), Span(index.Min, index.Max) + ", default " + Decimal(index.Default));

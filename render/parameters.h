@@ -47,8 +47,8 @@ struct IntegerParameter {
   std::optional<std::int32_t> Automatic = std::nullopt;  // "let the encoder choose"
   std::span<const NamedValue> Choices = {};
   RequestRule Rule = RequestRule::KeepDefault;
-  std::int32_t Fallback = 0;    // for RequestRule::Fallback
-  std::string_view Unit = {};   // of an unbounded number ("pixels")
+  std::int32_t Fallback = 0;   // for RequestRule::Fallback
+  std::string_view Unit = {};  // of an unbounded number ("pixels")
 
   constexpr bool Accepts(std::int64_t value) const {
     if (!Choices.empty()) {
