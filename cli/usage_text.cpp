@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "pdf417/version.h"
 #include "render/parameters.h"
 
 namespace cli {
@@ -158,7 +159,7 @@ std::string BuildUsageText() {
 
 }  // namespace
 
-const char kVersionText[] = "pdf417 1.2\n";
+const char kVersionText[] = "pdf417 " PDF417_VERSION "\n";
 
 const std::string kUsageText = BuildUsageText();
 
