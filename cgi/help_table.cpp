@@ -1,5 +1,6 @@
 #include "cgi/help_table.h"
 
+#include "render/colour.h"
 #include "render/parameters.h"
 
 namespace cgi {
@@ -33,7 +34,7 @@ std::string Listed(const param::IntegerParameter& p) {
 std::string Auto(const param::IntegerParameter& p) { return Decimal(*p.Automatic) + "(auto)"; }
 
 std::string Colour(const param::ColourParameter& p) {
-  return param::RgbText(p.Default) + " (" + std::string(p.DefaultName) + ")";
+  return render::RgbHex(p.Default) + " (" + std::string(p.DefaultName) + ")";
 }
 
 }  // namespace

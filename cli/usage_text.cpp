@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "pdf417/version.h"
+#include "render/colour.h"
 #include "render/parameters.h"
 
 namespace cli {
@@ -116,9 +117,9 @@ std::string BuildUsageText() {
   t += Entry(Opt(param::kAlignH, "N"), Choices(param::kAlignH, ", "));
   t += Entry(Opt(param::kAlignV, "N"), Choices(param::kAlignV, ", "));
   t += Entry(Opt(param::kBackColor, "RRGGBB"),
-             "background colour, default " + param::RgbText(param::kBackColor.Default));
+             "background colour, default " + render::RgbHex(param::kBackColor.Default));
   t += Entry(Opt(param::kForeColor, "RRGGBB"),
-             "bar colour, default " + param::RgbText(param::kForeColor.Default));
+             "bar colour, default " + render::RgbHex(param::kForeColor.Default));
   t += Entry(Opt(param::kY2XRatio, "R"), "row height to module width, above " +
                                              param::Number(param::kY2XRatio.Above) + ", default " +
                                              param::RatioText(param::kY2XRatio.Default));

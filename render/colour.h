@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace render {
 
@@ -17,5 +18,8 @@ constexpr std::uint32_t ColourFromRgb(std::uint32_t rgb) {
 
 // 0x00BBGGRR -> RRGGBB: swapping red and blue is its own inverse.
 constexpr std::uint32_t RgbFromColour(std::uint32_t colour) { return ColourFromRgb(colour); }
+
+// A colour (0x00BBGGRR) as six lower-case hexadecimal digits RRGGBB.
+std::string RgbHex(std::uint32_t colour);
 
 }  // namespace render

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstddef>
 
-#include "render/colour.h"
-
 namespace render::param {
 
 namespace {
@@ -45,16 +43,6 @@ std::string RatioText(double value) {
   char buf[64];
   const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1);
   return std::string(buf, result.ptr);
-}
-
-std::string RgbText(std::uint32_t colour) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  const std::uint32_t rgb = RgbFromColour(colour);
-  std::string out(6, '0');
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[out.size() - 1 - i] = kDigits[(rgb >> (4 * i)) & 0xF];
-  }
-  return out;
 }
 
 std::string Labelled(const IntegerParameter& p, std::string_view label) {

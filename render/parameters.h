@@ -203,8 +203,6 @@ std::string Decimal(std::int64_t value);
 std::string Number(double value);
 // A ratio as the help page and the usage text show a default: "4.0".
 std::string RatioText(double value);
-// A colour (0x00BBGGRR) as six lower-case hexadecimal digits RRGGBB.
-std::string RgbText(std::uint32_t colour);
 
 // The value of `p` with the label `label`, as "3 (byte)".
 std::string Labelled(const IntegerParameter& p, std::string_view label);
