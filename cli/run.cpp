@@ -21,10 +21,11 @@
 #include "cli/output_files.h"
 #include "cli/output_target.h"
 #include "cli/split_plan.h"
-#include "cli/svg_image.h"
 #include "cli/symbol_setup.h"
 #include "cli/usage_text.h"
 #include "pdf417/barcode.h"
+#include "render/barcode_image.h"
+#include "render/svg_image.h"
 
 namespace cli {
 namespace {
@@ -67,7 +68,7 @@ struct Input {
 
 ErrorCode Render(OutputFormat format, const render::BarcodeSettings& settings,
                  const pdf417::Pdf417Barcode& barcode, std::string& out) {
-  return format == OutputFormat::Svg ? RenderSvg(settings, barcode, out)
+  return format == OutputFormat::Svg ? render::RenderSvg(settings, barcode, out)
                                      : render::RenderPng(settings, barcode, out);
 }
 
