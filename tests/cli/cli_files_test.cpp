@@ -408,6 +408,13 @@ std::size_t Temporaries(pid_t pid, const std::string& folder) {
   return count;
 }
 
+bool UnnamedFilesWorkIn(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 TEST(CliFiles, AnInterruptedSplitLeavesNothingBehind) {
   struct Case {
     int signal;
@@ -423,6 +430,7 @@ TEST(CliFiles, AnInterruptedSplitLeavesNothingBehind) {
     char real[PATH_MAX];
     ASSERT_NE(::realpath(scratch.Path().c_str(), real), nullptr);
     const std::string dir = real;
+    if (c.signal == SIGKILL && !UnnamedFilesWorkIn(dir)) continue;  // named ones stay after SIGKILL
     clitest::WriteFile(dir + "/data.bin", data);
     clitest::WriteFile(dir + "/r-001.png", "the user's file");
 
