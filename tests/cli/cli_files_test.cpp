@@ -149,6 +149,34 @@ TEST(CliFiles, SplitPlacesEverySegmentOrLeavesTheOldFilesAsTheyWere) {
   }
 }
 
+TEST(CliFiles, AnOldFileThatCannotBePutBackIsKeptAndNamed) {
+  // The last step fails, and so does putting r-001.png back: its old content
+  // stays under the hidden name the message gives.
+  TempDir dir;
+  clitest::WriteFile(dir / "data.bin", Noise(2600));
+  clitest::WriteFile(dir / "r-001.png", "the user's first file");
+  clitest::WriteFile(dir / "r-002.png", "the user's second file");
+  for (const bool named : {false, true}) {
+    const auto r = RunWith({"r-004.png,r-001.png#2", named},
+                           {"--data-file", dir / "data.bin", "--split", "--col", "30", "-o", dir / "r.png"});
+    EXPECT_EQ(r.ExitStatus, 26);
+    const std::vector<std::string> entries = dir.Entries();
+    ASSERT_EQ(entries.size(), 4u) << r.Stderr;
+    const std::string kept = entries[0];
+    EXPECT_EQ(kept.rfind(".pdf417-", 0), 0u) << kept;
+    EXPECT_EQ(std::vector<std::string>(entries.begin() + 1, entries.end()),
+              (std::vector<std::string>{"data.bin", "r-001.png", "r-002.png"}));
+    EXPECT_EQ(r.Stderr, "pdf417: cannot rename temporary file to '" + dir / "r-004.png" +
+                            "': Operation not permitted; cannot put back '" + dir / "r-001.png" +
+                            "' (Operation not permitted): its former content is in '" + dir / kept + "'\n");
+    EXPECT_EQ(clitest::ReadFile(dir / kept), "the user's first file");
+    EXPECT_TRUE(IsPng(dir / "r-001.png"));
+    EXPECT_EQ(clitest::ReadFile(dir / "r-002.png"), "the user's second file");
+    // As the user would: the old content back where it was.
+    ASSERT_EQ(::rename((dir / kept).c_str(), (dir / "r-001.png").c_str()), 0);
+  }
+}
+
 TEST(CliFiles, AFileThatCannotBeReplacedIsFoundBeforeAnyIsTouched) {
   // In a sticky folder such as /tmp a user cannot replace another's file:
   // the run finds that out before it replaces any of the user's own.

@@ -1,9 +1,10 @@
 // File system faults for the real program, on cue: a library for LD_PRELOAD
 // that makes the calls below fail as a real folder would, where no real
 // folder can be made to fail at exactly that step. Set in the environment:
-//   FS_FAULTS_REFUSE_NAME=NAME  the first rename or link onto a file called
-//                               NAME (in any folder) fails with EPERM, as
-//                               for a file that cannot be replaced
+//   FS_FAULTS_REFUSE_NAME=NAME[#N][,NAME[#N]]...
+//                               the Nth (default: first) rename or link onto
+//                               a file called NAME, in any folder, fails with
+//                               EPERM, as for a file that cannot be replaced
 //   FS_FAULTS_NO_TMPFILE=1      opening with O_TMPFILE fails with
 //                               EOPNOTSUPP, as on a file system without it
 #include <dlfcn.h>
@@ -16,6 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,15 +28,40 @@ Function Next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+struct Rule {
+  std::string Name;
+  int Nth = 1;
+  std::atomic<int> Seen{0};
+};
+
+std::vector<std::unique_ptr<Rule>> ParseRules(const char* text) {
+  std::vector<std::unique_ptr<Rule>> rules;
+  std::string list = text != nullptr ? text : "";
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string item = list.substr(0, comma);
+    list = comma == std::string::npos ? "" : list.substr(comma + 1);
+    auto rule = std::make_unique<Rule>();
+    const std::size_t hash = item.find('#');
+    rule->Name = item.substr(0, hash);
+    if (hash != std::string::npos) rule->Nth = ::atoi(item.c_str() + hash + 1);
+    rules.push_back(std::move(rule));
+  }
+  return rules;
+}
+
 bool Refused(const char* to) {
-  static const char* const refused = ::getenv("FS_FAULTS_REFUSE_NAME");
-  static std::atomic<bool> used{false};
-  if (refused == nullptr || to == nullptr) return false;
+  static const std::vector<std::unique_ptr<Rule>> rules = ParseRules(::getenv("FS_FAULTS_REFUSE_NAME"));
+  if (to == nullptr) return false;
   const char* slash = ::strrchr(to, '/');
-  if (::strcmp(slash != nullptr ? slash + 1 : to, refused) != 0) return false;
-  if (used.exchange(true)) return false;
-  errno = EPERM;
-  return true;
+  const char* name = slash != nullptr ? slash + 1 : to;
+  for (const auto& rule : rules) {
+    if (rule->Name == name && ++rule->Seen == rule->Nth) {
+      errno = EPERM;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TmpfileRefused(int flags) {
