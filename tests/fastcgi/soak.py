@@ -10,6 +10,7 @@ report of the address, undefined-behaviour or leak sanitizer.
 """
 
 import os
+import signal
 import random
 import sys
 import threading
@@ -22,6 +23,8 @@ DEADLINE_SECONDS = 600  # far above what the run needs, even with the sanitizers
 
 
 def main():
+    # A stop from outside still removes the process and its socket folder.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     if len(sys.argv) not in (2, 3):
         sys.exit('usage: soak.py CGI_BINARY [REQUESTS]')
     program = os.path.abspath(sys.argv[1])
@@ -67,7 +70,7 @@ def main():
                 with lock:
                     done[0] += 1
 
-        threads = [threading.Thread(target=client, args=(order[k::3],)) for k in range(3)]
+        threads = [threading.Thread(target=client, args=(order[k::3],), daemon=True) for k in range(3)]
         for t in threads:
             t.start()
         for t in threads:
