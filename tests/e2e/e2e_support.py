@@ -80,7 +80,7 @@ class ShippedFiles:
             self.www = os.path.join(root, WWW_DIR.lstrip('/'))
 
     def program(self, fallback):
-        """The CGI program of the package, else `fallback` (the build's)."""
+        """The CGI program of the package, else `fallback` (the build's one)."""
         if self.root is None:
             return fallback
         return os.path.join(self.root, CGI_DIR.lstrip('/'), 'pdf417.cgi')
@@ -182,6 +182,18 @@ class Setup:
     def log_names(self):
         return ['error.log']
 
+    def program_bound(self):
+        """The most programs that the configuration lets run at once."""
+        raise NotImplementedError
+
+    def setting(self, conf, pattern):
+        """The number that `pattern` (one group) finds in a configuration file."""
+        with open(self.files.conf[conf]) as f:
+            found = re.findall(pattern, f.read(), flags=re.M)
+        if len(found) != 1:
+            raise RuntimeError('%s: %d settings match %s' % (self.files.conf[conf], len(found), pattern))
+        return int(found[0])
+
 
 def give_to_server_user(*paths):
     """Makes files and folders of the temp folder the server user's, for a
@@ -266,6 +278,9 @@ Include "{self.files.conf['apache2']}"
 ''')
         return [['apache2', '-d', d, '-f', conf, '-DFOREGROUND']]
 
+    def program_bound(self):
+        return self.setting('apache2', r'^\s*MaxRequestWorkers\s+(\d+)\s*$')
+
 
 LIGHTTPD_MIME = '''mimetype.assign = (
   ".html" => "text/html; charset=utf-8",
@@ -282,6 +297,9 @@ class LighttpdCgiSetup(Setup):
     includes conf/lighttpd/10-pdf417.conf as lighty-enable-mod would."""
 
     name = 'lighttpd-cgi'
+
+    def program_bound(self):
+        return self.setting('lighttpd', r'^\s*server\.max-connections\s*=\s*(\d+)\s*$')
 
     def write(self, server):
         d = server.dir
@@ -319,7 +337,7 @@ def debian_conffile_is_stock(path, package):
     return False
 
 
-class LighttpdStockSetup(Setup):
+class LighttpdStockSetup(LighttpdCgiSetup):
     """Debian's stock /etc/lighttpd/lighttpd.conf, copied into the temp folder
     with its paths and port mapped, and conf/lighttpd/10-pdf417.conf enabled
     in it as lighty-enable-mod does (a link in conf-enabled/, included in the
@@ -404,6 +422,12 @@ class NginxFcgiwrapSetup(Setup):
         if not m:
             raise RuntimeError(self.files.conf['nginx'] + ': no fastcgi_pass to a unix socket')
         return m.group(1)
+
+    def program_bound(self):
+        options = fcgiwrap_options(self.files.conf['fcgiwrap'])
+        if options.count('-c') != 1 or not options[options.index('-c') + 1:]:
+            raise RuntimeError(self.files.conf['fcgiwrap'] + ': fcgiwrap runs without one -c N')
+        return int(options[options.index('-c') + 1])
 
     def mapping(self, server):
         # The socket's folder: fcgiwrap makes the socket, nginx finds it there.
@@ -512,7 +536,7 @@ class Server:
             raise
 
     def _install_programs(self):
-        programs = dict(self.extra_cgi, **{'pdf417.cgi': self.setup.files.program(self.cgi)})
+        programs = dict(self.extra_cgi, **{'pdf417.cgi': self.cgi})
         for name, program in programs.items():
             path = os.path.join(self.cgi_dir, name)
             shutil.copyfile(program, path)
@@ -605,6 +629,16 @@ def scan(png_bytes, workdir, name='symbol.png'):
     return out.stdout
 
 
+ERROR_PAGE = ("<html><head><title>Quadrel application</title></head><body>\n"
+              "<b><font color='#ff0000'>%s</font></b>\n"
+              "</body></html>\n")
+
+
+def padded(total, head='data=limit'):
+    """A request of exactly `total` bytes: `head` and a padding parameter."""
+    return head + '&pad=' + 'p' * (total - len(head) - 5)
+
+
 class TempDirTestCase(unittest.TestCase):
     """Gives each test class a private temp folder, removed at the end."""
 
@@ -615,3 +649,42 @@ class TempDirTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, ignore_errors=True)
+
+
+class ServerTestCase(TempDirTestCase):
+    """A test class against one running server (cls.server, made by cls.make_server)."""
+
+    @classmethod
+    def make_server(cls):
+        raise NotImplementedError
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.server = cls.make_server()
+        try:
+            cls.server.start()
+        except BaseException:
+            super().tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        super().tearDownClass()
+
+    def get(self, query):
+        return self.server.request('GET', self.server.cgi_path + ('?' + query if query else ''))
+
+    def post(self, body):
+        return self.server.request('POST', self.server.cgi_path, body=body.encode('latin-1'))
+
+    def assertImage(self, status, headers, body):
+        self.assertEqual(status, 200, body[:200])
+        self.assertEqual(headers.get('content-type'), 'image/png')
+        self.assertTrue(body.startswith(PNG_SIGNATURE), body[:64])
+
+    def assertServerError(self, status, headers, body, statuses=(500,)):
+        self.assertIn(status, statuses, body[:200])
+        self.assertNotEqual(headers.get('content-type'), 'image/png')
+        self.assertFalse(body.startswith(PNG_SIGNATURE))

@@ -13,9 +13,7 @@ import e2e_support as e2e  # noqa: E402
 BUILD, CGI = e2e.parse_args()
 CGI_PATH = '/cgi-bin/pdf417.cgi'
 
-ERROR_PAGE = ("<html><head><title>Quadrel application</title></head><body>\n"
-              "<b><font color='#ff0000'>%s</font></b>\n"
-              "</body></html>\n")
+ERROR_PAGE = e2e.ERROR_PAGE
 
 
 def form(**params):
@@ -45,38 +43,11 @@ SYMBOLS = [
 ]
 
 
-class ServerTest(e2e.TempDirTestCase):
+class ServerTest(e2e.ServerTestCase):
 
     @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.server = e2e.Server(BUILD, CGI)
-        try:
-            cls.server.start()
-        except BaseException:
-            super().tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        super().tearDownClass()
-
-    def get(self, query):
-        return self.server.request('GET', CGI_PATH + ('?' + query if query else ''))
-
-    def post(self, body):
-        return self.server.request('POST', CGI_PATH, body=body.encode('latin-1'))
-
-    def assertImage(self, status, headers, body):
-        self.assertEqual(status, 200)
-        self.assertEqual(headers.get('content-type'), 'image/png')
-        self.assertTrue(body.startswith(e2e.PNG_SIGNATURE), body[:64])
-
-    def assertServerError(self, status, headers, body):
-        self.assertEqual(status, 500, body[:200])
-        self.assertNotEqual(headers.get('content-type'), 'image/png')
-        self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+    def make_server(cls):
+        return e2e.Server(BUILD, CGI)
 
     def test_get_and_post_answer_with_scannable_pictures(self):
         for params, expected, comment in SYMBOLS:
@@ -218,9 +189,7 @@ class ServerTest(e2e.TempDirTestCase):
         self.assertEqual(e2e.scan(body, self.tmp), b'still here')
 
     def test_request_size_limit(self):
-        def padded(total, head='data=limit'):
-            return head + '&pad=' + 'p' * (total - len(head) - 5)
-
+        padded = e2e.padded
         exact = padded(3600)
         self.assertEqual(len(exact), 3600)
         for method, send in (('GET', self.get), ('POST', self.post)):
