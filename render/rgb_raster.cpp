@@ -98,6 +98,12 @@ bool WritePngFile(PngSink* sink, const PngSettings& settings, png_bytepp rows) {
 
 }  // namespace
 
+std::uint64_t RasterMemory(std::int32_t width, std::int32_t height) {
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * 3;
+  const auto rows = static_cast<std::uint64_t>(height);
+  return rowBytes * rows + rows * sizeof(std::uint8_t*) + kPngRowBuffers * (rowBytes + 1);
+}
+
 RgbRaster::RgbRaster(std::int32_t width, std::int32_t height, std::uint32_t background,
                      std::int32_t compressionLevel)
     : compressionLevel_(compressionLevel),
@@ -111,11 +117,10 @@ bool RgbRaster::Allocate() {
   FreeRows();
   if (width_ <= 0 || height_ <= 0 || width_ > kMaxRasterSide || height_ > kMaxRasterSide)
     return false;
+  if (RasterMemory(width_, height_) > kMaxRasterBytes) return false;
   // Both sides are at most 10^6, so these products fit in 64 bits.
   const std::uint64_t rowBytes = static_cast<std::uint64_t>(width_) * 3;
   const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height_);
-  const std::uint64_t tableBytes = static_cast<std::uint64_t>(height_) * sizeof(std::uint8_t*);
-  if (pixelBytes + tableBytes > kMaxRasterBytes) return false;
 
   rowTable_ = new (std::nothrow) std::uint8_t*[static_cast<std::size_t>(height_)];
   if (rowTable_ == nullptr) return false;
