@@ -120,7 +120,7 @@ class Mounts:
         self.holder = subprocess.Popen(
             ['unshare', '--mount', '--propagation', 'private', '--', 'sh', '-c', '\n'.join(lines)],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            start_new_session=True)
+            start_new_session=True, preexec_fn=_die_with_parent)
         if self.holder.stdout.readline().strip() != b'mounted':
             err = self.holder.stderr.read().decode(errors='replace') if self.holder.wait(10) is not None else ''
             self.holder = None
@@ -134,6 +134,26 @@ class Mounts:
         if self.holder is not None:
             stop_group(self.holder)
             self.holder = None
+
+
+def _exit_on_signal(signum, frame):
+    # Turns a termination into an exit, so that atexit stops the servers.
+    sys.exit(128 + signum)
+
+
+for _sig in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(_sig, _exit_on_signal)
+
+
+def _die_with_parent():
+    """Run in a child before exec: it gets SIGTERM when the test's process
+    ends, even when killed (a server that switches user loses this)."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
 
 
 def stop_group(proc):
@@ -551,7 +571,8 @@ class Server:
             if self.mounts is not None:
                 argv = self.mounts.command(argv)
             self.procs.append(subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log,
-                                               stderr=subprocess.STDOUT, start_new_session=True))
+                                               stderr=subprocess.STDOUT, start_new_session=True,
+                                               preexec_fn=_die_with_parent))
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             if any(p.poll() is not None for p in self.procs):  # e.g. the port was taken meanwhile

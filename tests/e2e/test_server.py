@@ -252,5 +252,26 @@ class ServerTest(e2e.ServerTestCase):
                 self.assertEqual(got, expected)
 
 
+class ServePortInUseTest(e2e.TempDirTestCase):
+    """make serve (scripts/serve) on a port that is taken says so and fails,
+    without first saying that it serves."""
+
+    def test_port_in_use(self):
+        import socket
+        import subprocess
+        for listening in (True, False):
+            with self.subTest(listening=listening), socket.socket() as taken:
+                taken.bind(('127.0.0.1', 0))
+                if listening:
+                    taken.listen()
+                port = taken.getsockname()[1]
+                env = dict(os.environ, PORT=str(port), SERVE_DIR=os.path.join(self.tmp, 'serve'))
+                out = subprocess.run([os.path.join(e2e.REPO, 'scripts', 'serve'), BUILD], env=env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+                self.assertEqual(out.returncode, 1, out.stderr)
+                self.assertEqual(out.stdout, '')
+                self.assertIn('port %d on 127.0.0.1 is in use' % port, out.stderr)
+
+
 if __name__ == '__main__':
     e2e.unittest.main()
