@@ -75,9 +75,20 @@ class ShippedFiles:
                 'apache2': os.path.join(root, 'etc/apache2/conf-available/pdf417.conf'),
                 'lighttpd': os.path.join(root, 'etc/lighttpd/conf-available/10-pdf417.conf'),
                 'nginx': os.path.join(root, 'etc/nginx/snippets/pdf417.conf'),
-                'fcgiwrap': os.path.join(root, 'etc/systemd/system/fcgiwrap.service.d/pdf417.conf'),
+                'fcgiwrap': self.first_of(root, [
+                    'etc/systemd/system/fcgiwrap.service.d/pdf417.conf',
+                    'lib/systemd/system/fcgiwrap.service.d/pdf417.conf',
+                    'usr/share/doc/pdf417/conf/fcgiwrap/pdf417.conf']),
             }
             self.www = os.path.join(root, WWW_DIR.lstrip('/'))
+
+    @staticmethod
+    def first_of(root, paths):
+        # A systemd drop-in may be shipped active or as an example.
+        for path in paths:
+            if os.path.exists(os.path.join(root, path)):
+                return os.path.join(root, path)
+        return os.path.join(root, paths[0])
 
     def program(self, fallback):
         """The CGI program of the package, else `fallback` (the build's one)."""
