@@ -137,7 +137,8 @@ void BM_Draw(benchmark::State& state) {
   if (!CheckEncoded(state, barcode)) return;
   const render::PixelRect picture = Picture(s, barcode);
   for (auto _ : state) {
-    render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF, -2);
+    render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF,
+                             render::kDefaultCompressionLevel);
     if (!raster.Allocate() || render::Draw(barcode, raster, picture) != 0) {
       state.SkipWithError("draw failed");
       break;
@@ -152,7 +153,8 @@ void BM_WritePng(benchmark::State& state) {
   Encode(s, barcode);
   if (!CheckEncoded(state, barcode)) return;
   const render::PixelRect picture = Picture(s, barcode);
-  render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF, -2);
+  render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF,
+                           render::kDefaultCompressionLevel);
   if (!raster.Allocate() || render::Draw(barcode, raster, picture) != 0) {
     state.SkipWithError("draw failed");
     return;

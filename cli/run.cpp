@@ -20,10 +20,11 @@
 #include "cli/options.h"
 #include "cli/output_files.h"
 #include "cli/split_plan.h"
-#include "cli/svg_image.h"
 #include "cli/symbol_setup.h"
 #include "cli/usage_text.h"
 #include "pdf417/barcode.h"
+#include "render/barcode_image.h"
+#include "render/svg_image.h"
 
 namespace cli {
 namespace {
@@ -60,7 +61,7 @@ struct Input {
 
 ErrorCode Render(OutputFormat format, const render::BarcodeSettings& settings,
                  const pdf417::Pdf417Barcode& barcode, std::string& out) {
-  return format == OutputFormat::Svg ? RenderSvg(settings, barcode, out)
+  return format == OutputFormat::Svg ? render::RenderSvg(settings, barcode, out)
                                      : render::RenderPng(settings, barcode, out);
 }
 

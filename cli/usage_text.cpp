@@ -1,8 +1,10 @@
 #include "cli/usage_text.h"
 
+#include "pdf417/version.h"
+
 namespace cli {
 
-const char kVersionText[] = "pdf417 1.2\n";
+const char kVersionText[] = "pdf417 " PDF417_VERSION "\n";
 
 const char kUsageText[] =
     "Usage: pdf417 [OPTION]... [-o PATH]\n"

@@ -1,19 +1,15 @@
-// From settings to a PNG picture of the symbol: the part of serving a barcode
+// From settings to a picture of the symbol: the part of serving a barcode
 // that the CGI program and the command-line program share.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "pdf417/barcode.h"
 #include "pdf417/error_code.h"
-#include "render/rgb_raster.h"
+#include "render/geometry.h"
 
 namespace render {
-
-using pdf417::ErrorCode;
-using pdf417::Pdf417Barcode;
 
 // Every setting of a barcode request, with its default. Values are taken as
 // they stand: range checks of the request parameters belong to the caller.
@@ -46,11 +42,12 @@ struct BarcodeSettings {
 // there and leaves the object Locked.
 ErrorCode ApplySettings(const BarcodeSettings& settings, Pdf417Barcode& barcode);
 
-// Draws the encoded `barcode` into a new white picture (of the given size, or
-// sized for ModuleWidth) and hands it over in `picture`, for writers other
-// than PNG. Errors as RenderPng's; `picture` stays empty on failure.
-ErrorCode DrawPicture(const BarcodeSettings& settings, const Pdf417Barcode& barcode,
-                      std::unique_ptr<RgbRaster>& picture);
+// The picture for `settings`, at (0, 0): PictureWidth x PictureHeight when
+// SizeGiven is set, else sized from ModuleWidth to hold the encoded
+// `barcode` exactly. Returns 1 when that size cannot be computed or a side
+// does not fit 32 bits.
+ErrorCode PictureRect(const BarcodeSettings& settings, const Pdf417Barcode& barcode,
+                      PixelRect& picture);
 
 // Draws the encoded `barcode` into a white picture (of the given size, or
 // sized for ModuleWidth) and appends the PNG file to `png`. Errors: 1 when the

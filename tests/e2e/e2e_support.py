@@ -78,7 +78,7 @@ class ShippedFiles:
                 'fcgiwrap': self.first_of(root, [
                     'etc/systemd/system/fcgiwrap.service.d/pdf417.conf',
                     'lib/systemd/system/fcgiwrap.service.d/pdf417.conf',
-                    'usr/share/doc/pdf417/conf/fcgiwrap/pdf417.conf']),
+                    'usr/share/doc/pdf417/examples/fcgiwrap/pdf417.conf']),
             }
             self.www = os.path.join(root, WWW_DIR.lstrip('/'))
 
