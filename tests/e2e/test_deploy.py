@@ -2,8 +2,11 @@
 nginx, see e2e_support.SETUPS) serving the program over real HTTP; every
 picture is read back by the independent decoder.
 
-    python3 test_deploy.py SETUP BUILD_DIR CGI_BINARY [unittest args]
-    PDF417_PACKAGE_ROOT=DIR: serve an unpacked package's files instead
+    python3 test_deploy.py SETUP [--package PKG_BUILD] BUILD_DIR CGI_BINARY [unittest args]
+
+With --package, the files served (program, www folder, configuration) are
+the Debian package's that make deb left in PKG_BUILD, unpacked with
+scripts/unpack-deb (dpkg-deb -x) into a scratch folder.
 """
 
 import concurrent.futures
@@ -21,8 +24,31 @@ SETUP = sys.argv.pop(1) if len(sys.argv) > 1 else None
 if SETUP not in e2e.SETUPS or SETUP == 'serve':
     sys.exit('usage: %s SETUP BUILD_DIR CGI_BINARY (SETUP: %s)' % (
         sys.argv[0], ', '.join(n for n in e2e.SETUPS if n != 'serve')))
+PACKAGE_BUILD = None
+if len(sys.argv) > 2 and sys.argv[1] == '--package':
+    PACKAGE_BUILD = os.path.abspath(sys.argv[2])
+    del sys.argv[1:3]
 BUILD, CGI = e2e.parse_args()
-FILES = e2e.ShippedFiles(os.environ.get('PDF417_PACKAGE_ROOT') or None)
+
+
+def unpacked_package():
+    """The package's files in a scratch folder, removed at exit."""
+    import atexit
+    import shutil
+    import subprocess
+    import tempfile
+    scratch = tempfile.mkdtemp(prefix='pdf417-e2e-package-')
+    atexit.register(shutil.rmtree, scratch, True)
+    os.chmod(scratch, 0o755)  # the servers' own user reads the files
+    root = os.path.join(scratch, 'root')
+    out = subprocess.run([os.path.join(e2e.REPO, 'scripts', 'unpack-deb'), PACKAGE_BUILD, root],
+                         capture_output=True, text=True, timeout=120)
+    if out.returncode != 0:
+        sys.exit('unpack-deb failed: ' + out.stderr)
+    return root
+
+
+FILES = e2e.ShippedFiles(unpacked_package() if PACKAGE_BUILD else None)
 
 # A failing program writes nothing: the server answers with an error status
 # of its own (fcgiwrap behind nginx: 502).
