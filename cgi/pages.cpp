@@ -1,5 +1,7 @@
 #include "cgi/pages.h"
 
+#include <string_view>
+
 #include "cgi/help_table.h"
 #include "pdf417/version.h"
 
@@ -12,13 +14,13 @@ constexpr const char* kHtmlHeader = "Content-type: text/html\n\n";
 constexpr const char* kProductPage = "../docs/index.html";
 constexpr const char* kPropertiesPage = "../docs/properties.html";
 
-void AppendCell(std::string& out, const char* content) {
+void AppendCell(std::string& out, std::string_view content) {
   out += "<td>";
   out += content;
   out += "</td>";
 }
 
-void AppendPropertyLink(std::string& out, const char* property) {
+void AppendPropertyLink(std::string& out, std::string_view property) {
   out += "<a href='";
   out += kPropertiesPage;
   out += '#';

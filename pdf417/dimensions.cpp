@@ -2,13 +2,11 @@
 #include <cstdint>
 
 #include "pdf417/barcode.h"
+#include "pdf417/limits.h"
 
 namespace pdf417 {
 
 namespace {
-constexpr std::int64_t kMaxColumns = 30;
-constexpr std::int64_t kMinRows = 3;
-constexpr std::int64_t kMaxRows = 90;
 
 // Ceiling of n / d for d > 0, at 64-bit width so no int32 input overflows.
 std::int64_t CeilDiv(std::int64_t n, std::int64_t d) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/colour.h"
 #include "render/draw.h"
 #include "render/geometry.h"
 #include "render/rect_union.h"
@@ -36,13 +37,8 @@ void AppendUnits(std::string& out, std::int64_t pixels, std::int64_t mw) {
 }
 
 std::string HexColour(std::uint32_t colour) {
-  static const char kDigits[] = "0123456789abcdef";
   std::string hex = "#";
-  for (int shift : {0, 8, 16}) {
-    const unsigned byte = colour >> shift & 0xFF;
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 0xF]);
-  }
+  hex += RgbHex(colour);
   return hex;
 }
 
