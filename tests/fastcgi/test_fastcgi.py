@@ -53,19 +53,7 @@ def logged_codes(server):
 
 def workers(server):
     """Process ids of the program's processes that lighttpd started."""
-    pids = []
-    for entry in os.listdir('/proc'):
-        if not entry.isdigit():
-            continue
-        try:
-            with open('/proc/%s/stat' % entry) as f:
-                fields = f.read().rsplit(')', 1)[1].split()
-            if int(fields[1]) == server.proc.pid and os.path.basename(
-                    os.readlink('/proc/%s/exe' % entry)) == os.path.basename(CGI):
-                pids.append(int(entry))
-        except OSError:
-            pass
-    return sorted(pids)
+    return server.program_pids()
 
 
 def start_server():
