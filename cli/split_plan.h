@@ -24,11 +24,15 @@ using SegmentFits =
 struct SplitPlan {
   pdf417::ErrorCode Error = pdf417::kOk;  // why not even a small piece fits
   std::vector<std::size_t> Ends;          // end of each segment; the last is the length
+  std::size_t Trials = 0;                 // the trial encodes it took
 };
 
 // `cuts` (length + 1 entries) marks where the data may be cut; empty means
-// anywhere. Fitting is taken to grow no easier with more data, so a binary
-// search on the byte count finds each piece.
+// anywhere. Fitting is taken to grow no easier with more data. Each piece's
+// search starts from the size of the piece before and widens in doubling
+// steps to a bracket that a binary search narrows: two encodes per piece
+// while the pieces keep their size, about twice the logarithm of the change
+// when they do not.
 SplitPlan PlanSegments(std::size_t length, const std::vector<bool>& cuts, const SegmentFits& fits);
 
 }  // namespace cli
