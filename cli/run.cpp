@@ -24,6 +24,7 @@
 #include "cli/options.h"
 #include "cli/ordered_pool.h"
 #include "cli/output_files.h"
+#include "cli/output_target.h"
 #include "cli/run_report.h"
 #include "cli/split_plan.h"
 #include "cli/symbol_setup.h"
@@ -57,6 +58,12 @@ int Failure(ErrorCode code, const std::string& where = {}) {
   const std::string text = cgi::ErrorText(code);
   WriteError((where.empty() ? text : "pdf417: " + where + ": " + text) + "\n");
   return ExitStatusFor(code);
+}
+
+// A file operation's message names the path and the system's reason.
+int FileFailure(const FileOutcome& outcome) {
+  WriteError("pdf417: " + outcome.Message + "\n");
+  return ExitStatusFor(outcome.Code);
 }
 
 // The data as read, and how the encoder is to see it.
@@ -104,25 +111,19 @@ std::string NumberedPath(const std::string& stem, std::size_t number, std::size_
   return stem + "-" + digits + (format == OutputFormat::Svg ? ".svg" : ".png");
 }
 
-// Found out before any work is done, not after encoding a large file.
-ErrorCode CheckWritable(const std::string& path) {
-  OutputFiles probe;
-  return probe.Add(path, "");
-}
-
 void Summary(const Run& run, const std::string& line) {
   if (!run.Options.Silent) WriteError(line);
 }
 
 int WriteOne(const Run& run, const std::string& bytes) {
   if (run.Path == "-") {
-    if (ErrorCode e = WriteStandardOutput(bytes)) return Failure(e);
+    if (FileOutcome f = WriteStandardOutput(bytes); f.Failed()) return FileFailure(f);
     Summary(run, StandardOutputSummary(bytes.size()));
     return kExitOk;
   }
   OutputFiles files;
-  if (ErrorCode e = files.Add(run.Path, bytes)) return Failure(e);
-  if (ErrorCode e = files.Commit()) return Failure(e);
+  if (FileOutcome f = files.Add(run.Path, bytes); f.Failed()) return FileFailure(f);
+  if (FileOutcome f = files.Commit(); f.Failed()) return FileFailure(f);
   Summary(run, SummaryLine(1, run.Path, run.Path, bytes.size()));
   return kExitOk;
 }
@@ -178,11 +179,14 @@ int WriteSeries(const Run& run, const Series& series, Progress& progress) {
           progress.Clear();
           WriteError(piece.Notes);
         }
-        ErrorCode e = piece.Error;
-        if (e == pdf417::kOk) e = files.Add(series.Path(i), piece.Picture);
-        if (e != pdf417::kOk) {
+        if (piece.Error != pdf417::kOk) {
           progress.Clear();
-          status = Failure(e, piece.Error != pdf417::kOk ? series.Where(i) : std::string());
+          status = Failure(piece.Error, series.Where(i));
+          return false;
+        }
+        if (FileOutcome f = files.Add(series.Path(i), piece.Picture); f.Failed()) {
+          progress.Clear();
+          status = FileFailure(f);
           return false;
         }
         bytes += piece.Picture.size();
@@ -191,7 +195,7 @@ int WriteSeries(const Run& run, const Series& series, Progress& progress) {
       });
   progress.Clear();
   if (status != kExitOk) return status;
-  if (ErrorCode e = files.Commit()) return Failure(e);
+  if (FileOutcome f = files.Commit(); f.Failed()) return FileFailure(f);
   const std::string first = series.Count > 0 ? series.Path(0) : std::string();
   const std::string last = series.Count > 0 ? series.Path(series.Count - 1) : std::string();
   Summary(run, SummaryLine(series.Count, first, last, bytes));
@@ -221,7 +225,8 @@ int RunSplit(const Run& run) {
   };
 
   const std::string stem = WithoutExtension(run.Path);
-  if (ErrorCode e = CheckWritable(NumberedPath(stem, 1, 1, run.Format))) return Failure(e);
+  if (FileOutcome f = CheckOutput(NumberedPath(stem, 1, 1, run.Format)); f.Failed())
+    return FileFailure(f);
 
   // Data that fits one symbol stays one symbol (with the Macro fields, if
   // any were given, as segment 1 of 1).
@@ -284,7 +289,8 @@ int RunBatch(const Run& run) {
   const std::vector<BatchLine> lines = BatchLines(run.Data.Bytes);
   const std::size_t highest = lines.empty() ? 0 : lines.back().Number;
   const std::string stem = WithoutExtension(run.Path);
-  if (ErrorCode e = CheckWritable(NumberedPath(stem, 1, 1, run.Format))) return Failure(e);
+  if (FileOutcome f = CheckOutput(NumberedPath(stem, 1, 1, run.Format)); f.Failed())
+    return FileFailure(f);
 
   const MacroOptions* macro = options.Macro.Given ? &options.Macro : nullptr;
   Progress progress(run.ShowProgress, ProgressDelay());
@@ -337,15 +343,17 @@ int ReadInput(const CliOptions& options, Input& input) {
 
 int RunParsed(const CliOptions& options) {
   if (options.Help) {
-    if (WriteStandardOutput(kUsageText) != pdf417::kOk) return Failure(pdf417::kCantCloseOutputFile);
+    if (FileOutcome f = WriteStandardOutput(kUsageText); f.Failed()) return FileFailure(f);
     return kExitOk;
   }
   if (options.Version) {
-    if (WriteStandardOutput(kVersionText) != pdf417::kOk) return Failure(pdf417::kCantCloseOutputFile);
+    if (FileOutcome f = WriteStandardOutput(kVersionText); f.Failed()) return FileFailure(f);
     return kExitOk;
   }
 
   Run run(options, options.Output.value_or("-"));
+  if (run.Path != "-" && NamesFolder(run.Path))
+    return UsageError("-o wants a file name, not the folder '" + run.Path + "'");
   if (run.Path == "-" && ::isatty(STDOUT_FILENO))
     return UsageError("standard output is a terminal: give -o PATH for the picture");
 

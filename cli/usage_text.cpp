@@ -101,13 +101,13 @@ std::string BuildUsageText() {
   t += "\n";
   t += "Data (from one source; standard input when none is given):\n";
   t += Entry("DATA", "the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3");
-  t += More("~7nnnnnn); after -- when it begins with a dash");
-  t += Entry(Opt(param::kData, "TEXT"), "the same as an option");
+  t += More("~7nnnnnn); put -- before data that begins with -");
+  t += Entry(Opt(param::kData, "TEXT"), "the same, as an option");
   t += Entry(Names("data-file", "PATH"), "the bytes of a file (- standard input), taken literally");
   t += Entry("--escapes", "interpret tilde escapes in the file or stdin too");
-  t += Entry("--batch", "one symbol per line (LF or CRLF) of the file or stdin:");
-  t += More("NAME-001.png for line 1, and so on; empty lines make");
-  t += More("no symbol; all files are written or none");
+  t += Entry("--batch", "one symbol per line (LF or CRLF) of the file or stdin,");
+  t += More("NAME-001.png for line 1 and so on (empty lines make no");
+  t += More("symbol); all of them are written or none");
   t += "\n";
   t += "Symbol (defaults and ranges as the request parameters of pdf417.cgi):\n";
   t += Entry(Opt(param::kCompactionMode, "N"),
@@ -166,9 +166,9 @@ std::string BuildUsageText() {
   t += Entry(Names("version"), "the version");
   t += "\n";
   t += "Exit status: 0 success; the error code when the symbol or the picture cannot\n";
-  t += "be made (1, 4..12, 14, 15, 18..20, 23, 28; its message on standard error);\n";
-  t += "16 more than " + Decimal(count.Max) + " segments; 25 the output cannot be created, 26 not\n";
-  t += "written; 27 out of memory; 64 usage error; 66 input not readable.\n";
+  t += "be made (1, 4..7, 10..12, 14, 15, 18..20, 23, 28; its message on standard\n";
+  t += "error); 16 more than " + Decimal(count.Max) + " segments; 25 the output cannot be created,\n";
+  t += "26 not written; 27 out of memory; 64 usage error; 66 input not readable.\n";
   return t;
 }
 

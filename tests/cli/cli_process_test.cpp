@@ -96,11 +96,13 @@ std::vector<FailureCase> FailureCases() {
       {{"--data-file", "@", out, "@/x.png"}, "", 66, "pdf417: cannot read '@': Is a directory\n",
        "a folder as data file"},
       // Output that cannot be written.
-      {{"--data", "x", out, "@/no/such/folder/x.png"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile),
-       "folder missing"},
-      {{"--data", "x", out, "@"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile), "a folder as output"},
+      {{"--data", "x", out, "@/no/such/folder/x.png"}, "", 25,
+       "pdf417: cannot create '@/no/such/folder/x.png': No such file or directory\n", "folder missing"},
+      {{"--data", "x", out, "@"}, "", 64, UsageError("-o wants a file name, not the folder '@'"),
+       "a folder as output"},
       {{"--data-file", "@/big.bin", "--split", out, "@/no/such/folder/x.png"}, "", 25,
-       ErrorLine(pdf417::kCantOpenOutputFile), "split into a missing folder"},
+       "pdf417: cannot create '@/no/such/folder/x-001.png': No such file or directory\n",
+       "split into a missing folder"},
       // Encodes and pictures that fail: the error page's text, the code as status.
       {{"--data", "x", "--col", "0", out, "@/x.png"}, "", 10, ErrorLine(pdf417::kColumnsAndRowsNull),
        "no columns, no rows"},
@@ -139,7 +141,8 @@ std::vector<FailureCase> FailureCases() {
       // One byte per segment: 100000 bytes need more segments than a series may have.
       {{"--split", "--col", "1", "--row", "15", "--ecl", "0", out, "@/x.png"}, Mixed(100000), 16,
        ErrorLine(pdf417::kMacroSegmentCount), "more than 99999 segments"},
-      {{"--data", "x"}, "", 26, ErrorLine(pdf417::kCantCloseOutputFile), "standard output closed",
+      {{"--data", "x"}, "", 26, "pdf417: cannot write standard output: Broken pipe\n",
+       "standard output closed",
        testsupport::StdoutMode::ClosedPipe},
       {{"-x"}, "", 64, UsageError("unknown option '-x'"), "unknown short option"},
       {{"Hello", "world", out, "@/x.png"}, "", 64,
@@ -215,14 +218,6 @@ TEST(CliProcess, InputAtTheLimitIsRead) {
   // before the encoder sees it (status 4, in the table above); 1 MiB is read.
   const auto atLimit = RunCli({"-o", "-"}, std::string(1u << 20, 'a'));
   EXPECT_EQ(atLimit.ExitStatus, 7) << "read in full, then too large for a symbol";
-}
-
-TEST(CliProcess, ClosedStandardOutputIsAWriteError) {
-  testsupport::ProcessOptions options;
-  options.Stdout = testsupport::StdoutMode::ClosedPipe;
-  const auto r = testsupport::RunProcess(PDF417_CLI_BINARY, {"--data", "x"}, {}, "", options);
-  EXPECT_EQ(r.ExitStatus, 26);
-  EXPECT_EQ(r.Stderr, ErrorLine(pdf417::kCantCloseOutputFile));
 }
 
 TEST(CliProcess, ExistingFileIsReplacedWhole) {
