@@ -21,7 +21,9 @@ void WriteAll(std::string_view text) {
 }
 
 std::string Bytes(std::uint64_t bytes) {
-  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  std::string text = std::to_string(bytes);
+  text += bytes == 1 ? " byte" : " bytes";
+  return text;
 }
 
 }  // namespace
@@ -35,23 +37,31 @@ void Progress::Show(std::string_view step, std::uint64_t done, std::uint64_t tot
                     std::string_view unit) {
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
-  if (now < start_ || (drawn_ && now - last_ < kRedrawEvery)) return;
+  if (now < start_ || (drawn_ && step == step_ && now - last_ < kRedrawEvery)) return;
   last_ = now;
-  std::string line = "pdf417: ";
+  step_ = step;
+  std::string line = "\rpdf417: ";
   line += step;
-  line += ", " + std::to_string(done) + " of " + std::to_string(total) + " ";
+  line += ", ";
+  line += std::to_string(done);
+  line += " of ";
+  line += std::to_string(total);
+  line += ' ';
   line += unit;
   // A shorter line leaves no tail of the longer one before it.
-  const std::size_t width = line.size();
+  const std::size_t width = line.size() - 1;
   if (width < width_) line.append(width_ - width, ' ');
   width_ = width;
   drawn_ = true;
-  WriteAll("\r" + line);
+  WriteAll(line);
 }
 
 void Progress::Clear() {
   if (!drawn_) return;
-  WriteAll("\r" + std::string(width_, ' ') + "\r");
+  std::string wipe(width_ + 2, ' ');
+  wipe.front() = '\r';
+  wipe.back() = '\r';
+  WriteAll(wipe);
   drawn_ = false;
   width_ = 0;
 }
@@ -68,14 +78,30 @@ std::chrono::milliseconds ProgressDelay() {
 
 std::string SummaryLine(std::size_t files, const std::string& first, const std::string& last,
                         std::uint64_t bytes) {
-  if (files == 1) return "pdf417: wrote " + first + ", " + Bytes(bytes) + "\n";
-  std::string line = "pdf417: wrote " + std::to_string(files) + " files, ";
-  if (files > 1) line += first + " to " + last + ", ";
-  return line + Bytes(bytes) + "\n";
+  std::string line = "pdf417: wrote ";
+  if (files == 1) {
+    line += first;
+  } else {
+    line += std::to_string(files);
+    line += " files";
+    if (files > 1) {
+      line += ", ";
+      line += first;
+      line += " to ";
+      line += last;
+    }
+  }
+  line += ", ";
+  line += Bytes(bytes);
+  line += '\n';
+  return line;
 }
 
 std::string StandardOutputSummary(std::uint64_t bytes) {
-  return "pdf417: wrote " + Bytes(bytes) + " to standard output\n";
+  std::string line = "pdf417: wrote ";
+  line += Bytes(bytes);
+  line += " to standard output\n";
+  return line;
 }
 
 }  // namespace cli

@@ -21,7 +21,8 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  // "pdf417: STEP, DONE of TOTAL UNIT", at most ten times a second.
+  // "pdf417: STEP, DONE of TOTAL UNIT", at most ten times a second (and
+  // at once when the step is a new one).
   void Show(std::string_view step, std::uint64_t done, std::uint64_t total, std::string_view unit);
   // Wipes the line, if one is shown.
   void Clear();
@@ -32,6 +33,7 @@ class Progress {
   Clock::time_point start_;
   Clock::time_point last_{};
   bool drawn_ = false;
+  std::string step_;       // of the line drawn
   std::size_t width_ = 0;  // of the line drawn
 };
 
