@@ -261,6 +261,11 @@ int RunSplit(const Run& run) {
   }
 
   const std::size_t count = plan.Ends.size();
+  if (options.Explain) {
+    progress.Clear();
+    WriteError("pdf417: split: " + std::to_string(count) + " segments, planned in " +
+               std::to_string(plan.Trials) + " trial encodes\n");
+  }
   Series series;
   series.Count = count;
   series.Unit = "segments";
