@@ -252,7 +252,9 @@ int RunSplit(const Run& run) {
   const SplitPlan plan = PlanSegments(
       bytes.size(), cuts, [&](std::size_t begin, std::size_t end, std::int32_t index, bool last) {
         progress.Show("planning", begin, bytes.size(), "bytes");
-        return encodePiece(begin, end, index, last ? index : kMaxSegments, trial, trialSettings);
+        Trial t;
+        t.Result = encodePiece(begin, end, index, last ? index : kMaxSegments, trial, trialSettings);
+        return t;
       });
   if (plan.Error != pdf417::kOk) {
     progress.Clear();
