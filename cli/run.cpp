@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cgi/pages.h"
 #include "cli/data_input.h"
 #include "cli/escape_cuts.h"
 #include "cli/exit_status.h"
@@ -24,6 +23,8 @@
 #include "cli/symbol_setup.h"
 #include "cli/usage_text.h"
 #include "pdf417/barcode.h"
+#include "pdf417/error_text.h"
+#include "pdf417/limits.h"
 
 namespace cli {
 namespace {
@@ -45,7 +46,7 @@ int UsageError(const std::string& message) {
 
 // The code's message, as the error page shows it, and the code's status.
 int Failure(ErrorCode code) {
-  WriteError(std::string(cgi::ErrorText(code)) + "\n");
+  WriteError(std::string(pdf417::ErrorText(code)) + "\n");
   return ExitStatusFor(code);
 }
 
@@ -152,7 +153,7 @@ int RunSplit(const CliOptions& options, const Input& input, const std::string& p
   const std::vector<bool> cuts = input.Escapes ? EscapeCutPoints(bytes) : std::vector<bool>();
   const SplitPlan plan = PlanSegments(
       bytes.size(), cuts, [&](std::size_t begin, std::size_t end, std::int32_t index, bool last) {
-        return encodePiece(begin, end, index, last ? index : kMaxSegments);
+        return encodePiece(begin, end, index, last ? index : pdf417::kMaxMacroSegments);
       });
   if (plan.Error != pdf417::kOk) {
     if (options.Explain) WriteError(Explain(barcode, plan.Error));

@@ -3,16 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "pdf417/limits.h"
 #include "pdf417/symbol_character_table.h"
 
 namespace pdf417 {
 
 namespace {
-constexpr int kMaxColumns = 30;
-constexpr int kMinRows = 3;
-constexpr int kMaxRows = 90;
-constexpr int kMaxLevel = 8;
-constexpr std::uint16_t kMaxCodeword = 928;
 constexpr std::size_t kWidthsPerCharacter = 8;
 }  // namespace
 
@@ -40,12 +36,12 @@ bool BarMatrix::Build(std::uint8_t columns, std::uint8_t rows, bool compact, std
   // No rows to lay out (nothing encoded yet): an empty but valid result.
   if (rows == 0) return true;
   const std::size_t cells = static_cast<std::size_t>(columns) * rows;
-  if (columns < 1 || columns > kMaxColumns || rows < kMinRows || rows > kMaxRows ||
-      ecLevel > kMaxLevel || codewords.size() < cells) {
+  if (columns < kMinColumns || columns > kMaxColumns || rows < kMinRows || rows > kMaxRows ||
+      ecLevel > kMaxEcLevel || codewords.size() < cells) {
     return false;
   }
   for (std::size_t i = 0; i < cells; ++i) {
-    if (codewords[i] > kMaxCodeword) return false;
+    if (codewords[i] > kMaxCodewordValue) return false;
   }
 
   const std::size_t characters = static_cast<std::size_t>(columns) + (compact ? 1 : 2);

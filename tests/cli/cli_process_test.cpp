@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cgi/pages.h"
 #include "cli/usage_text.h"
 #include "cli_run.h"
 #include "pdf417/error_code.h"
+#include "pdf417/error_text.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using clitest::TempDir;
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
-std::string ErrorLine(pdf417::ErrorCode code) { return std::string(cgi::ErrorText(code)) + "\n"; }
+std::string ErrorLine(pdf417::ErrorCode code) { return std::string(pdf417::ErrorText(code)) + "\n"; }
 
 std::string UsageError(const std::string& message) {
   return "pdf417: " + message + "\n\n" + cli::kUsageText;

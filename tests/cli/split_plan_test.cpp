@@ -10,6 +10,7 @@
 #include "cli/escape_cuts.h"
 #include "cli/split_plan.h"
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(SplitPlan, PiecesEndOnlyAtAllowedCuts) {
 pdf417::ItemStream Items(std::string_view data) {
   pdf417::Pdf417Barcode parser;
   pdf417::ItemStream items;
-  parser.ParseEscapes(data, items);
+  pdf417::testing::Stages::ParseEscapes(parser, data, items);
   return items;
 }
 

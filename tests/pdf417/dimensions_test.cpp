@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 
 namespace pdf417 {
 namespace {
+
+using testing::Stages;
 
 struct GridCase {
   std::int32_t columns;  // DataColumns
@@ -60,7 +63,7 @@ TEST(ChooseDimensions, EdgeCases) {
     const int oldRows = b.UsedRows();
     b.SetDataColumns(c.columns);
     b.SetDataRows(c.rows);
-    EXPECT_EQ(b.ChooseDimensions(c.n), c.result) << c.note;
+    EXPECT_EQ(Stages::ChooseDimensions(b, c.n), c.result) << c.note;
     if (c.result == kOk) {
       EXPECT_EQ(b.UsedColumns(), c.usedColumns) << c.note;
       EXPECT_EQ(b.UsedRows(), c.usedRows) << c.note;

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 #include "pdf417/escapes.h"
 #include "pdf417/item_builders.h"
 
 namespace pdf417 {
 namespace {
+
+using testing::Stages;
 
 using testing::C;
 using testing::D;
@@ -20,7 +23,7 @@ ItemStream Parse(std::string_view data, int mode) {
   b.SetLocked(true);
   b.SetCompactionMode(mode);
   ItemStream out = {D('x')};  // must be replaced, not appended to
-  b.ParseEscapes(data, out);
+  Stages::ParseEscapes(b, data, out);
   return out;
 }
 
