@@ -18,6 +18,8 @@ struct EncodeRun {
   // count as one run.
   int Codewords = 0;
   int ByteShifts = 0;  // 913 shifts inside a text run, two codewords each
+
+  friend bool operator==(const EncodeRun&, const EncodeRun&) = default;
 };
 
 // Fields stay at their initial values when the encode stopped before the

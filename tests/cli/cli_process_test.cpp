@@ -117,6 +117,10 @@ TEST(CliProcess, FailuresGiveTheirMessageAndStatusAndLeaveNoFile) {
        ErrorLine(pdf417::kCantInitializePng), "split: a single symbol that cannot be drawn"},
       {{"--data-file", "@/big.bin", "--split", "--width", "200", "--height", "10", out, "@/x.png"},
        "", 15, ErrorLine(pdf417::kRowsTooLarge), "split: not even one byte fits the picture"},
+      {{"--data", "x", "--col", "30", "--row", "31", out, "@/x.png"}, "", 7,
+       ErrorLine(pdf417::kDataCountAbove928), "30 x 31 cells are more than a symbol holds"},
+      {{"--data-file", "@/big.bin", "--split", "--col", "30", "--row", "31", out, "@/x.png"}, "", 7,
+       ErrorLine(pdf417::kDataCountAbove928), "split: no piece fits a grid above 928 cells"},
   };
   for (const FailureCase& c : cases) {
     TempDir dir;
@@ -179,6 +183,17 @@ TEST(CliProcess, ExplainTellsTheChoicesAndWhatToChange) {
   // The error message itself stays the last line.
   const std::string last = ErrorLine(pdf417::kDataCountAbove928);
   EXPECT_EQ(big.Stderr.substr(big.Stderr.size() - last.size()), last);
+
+  // A grid of more cells than one symbol holds is refused, and said so.
+  const auto grid =
+      RunCli({"--data", "A", "--col", "30", "--row", "31", "--ecl", "1", "--explain", "-o", "-"});
+  EXPECT_EQ(grid.ExitStatus, 7);
+  EXPECT_EQ(grid.Stdout, "");
+  EXPECT_EQ(grid.Stderr,
+            "pdf417: data: 1 characters -> 1 data codewords in 1 run: text 1\n"
+            "pdf417: grid: 30 data columns x 31 rows = 930 codewords, above the 928 of one symbol\n"
+            "pdf417: try: fewer columns (--col) or rows (--row): columns x rows at most 928\n" +
+                last);
 }
 
 }  // namespace

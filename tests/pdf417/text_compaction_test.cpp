@@ -180,6 +180,33 @@ TEST(CompactTextTest, LatchOnlyAfterLeavingInitialTextMode) {
   EXPECT_EQ(b.Codewords().size(), before) << "empty run writes nothing, not even 900";
 }
 
+// The text-run step starts where it is told and tells where it ends; after a
+// 900 latch it starts in Alpha whatever it is told.
+TEST(CompactTextTest, StartsInTheGivenSubModeAndReturnsTheLast) {
+  Pdf417Barcode b;
+  std::size_t before = b.Codewords().size();
+  Stages::TextEnd end = Stages::CompactText(b, Items("ab"), kSubAlpha, true);
+  EXPECT_EQ(end.Result, kOk);
+  EXPECT_EQ(end.SubMode, kSubMixed);
+  end = Stages::CompactText(b, Items("cd"), end.SubMode, false);
+  EXPECT_EQ(end.Result, kOk);
+  EXPECT_EQ(end.SubMode, kSubLower);
+  EXPECT_EQ(Codewords(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end()),
+            (Codewords{810, 58, 812, 119}));
+
+  const ItemStream bad = {D('A'), D(127)};
+  end = Stages::CompactText(b, bad, kSubMixed, false);
+  EXPECT_EQ(end.Result, kTextModeCharacters);
+  EXPECT_EQ(end.SubMode, kSubMixed) << "a refused run leaves the sub-mode as it was";
+
+  ASSERT_EQ(Stages::CompactBytes(b, Items("x")), kOk);
+  before = b.Codewords().size();
+  end = Stages::CompactText(b, Items("1"), kSubLower, false);
+  EXPECT_EQ(end.SubMode, kSubMixed);
+  EXPECT_EQ(Codewords(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end()),
+            (Codewords{900, 841}));
+}
+
 // Text of every sub-mode read back by the independent reader.
 TEST(TextScanTest, ReaderGetsTheText) {
   const std::string texts[] = {
