@@ -20,7 +20,7 @@ constexpr Escape Byte(std::uint8_t byte, std::uint8_t length) {
 
 }  // namespace
 
-Escape ReadEscape(std::string_view data, std::size_t k) {
+Escape ReadTildeEscape(std::string_view data, std::size_t k) {
   const std::size_t length = data.size();
   const char c = data[k];
   if (c != '~' || k + 1 >= length) return Literal(c);
@@ -93,15 +93,15 @@ void Pdf417Barcode::ParseEscapes(std::string_view data, ItemStream& out) const {
   std::vector<std::uint16_t> eci;
   while (k < data.size()) {
     const Escape e = ReadEscape(data, k);
-    if (e.Kind == EscapeKind::kEci) {
-      eci.clear();
-      EciCodewords(e.Value, eci);  // numbers above the range are dropped
-      for (std::uint16_t cw : eci) out.push_back(CodewordItem::Control(cw));
-    } else {
-      // ReadEscape gives reader initialisation only at the start, taken above.
-      out.push_back(CodewordItem::Data(static_cast<std::uint8_t>(e.Value)));
-    }
     k += e.Length;
+    // ReadEscape gives reader initialisation only at the start, taken above.
+    if (e.Kind != EscapeKind::kEci) [[likely]] {
+      out.push_back(CodewordItem::Data(static_cast<std::uint8_t>(e.Value)));
+      continue;
+    }
+    eci.clear();
+    EciCodewords(e.Value, eci);  // numbers above the range are dropped
+    for (std::uint16_t cw : eci) out.push_back(CodewordItem::Control(cw));
   }
 }
 

@@ -29,10 +29,18 @@ struct Escape {
   std::uint32_t Value = 0;  // the byte (kCharacter, kByte) or the ECI number (kEci)
 };
 
+// The escape sequence, or the literal tilde, at a tilde: the part of
+// ReadEscape that is not inline.
+Escape ReadTildeEscape(std::string_view data, std::size_t k);
+
 // Reads the character or escape sequence that starts at data[k] (k below
 // data.size()). Every reader of the escape syntax goes through this step, so
 // that cutting data between two steps never changes what either side means.
-Escape ReadEscape(std::string_view data, std::size_t k);
+inline Escape ReadEscape(std::string_view data, std::size_t k) {
+  const char c = data[k];
+  if (c != '~') return {EscapeKind::kCharacter, 1, static_cast<std::uint8_t>(c)};
+  return ReadTildeEscape(data, k);
+}
 
 // Appends the ECI codewords of n: 927 n (0..899); 926 n/900-1 n%900
 // (900..810899); 925 n-810900 (810900..811799). Above that: false, nothing

@@ -59,15 +59,14 @@ ErrorCode Pdf417Barcode::CompactSegments(const ItemStream& items) {
   std::size_t runStart = 0;
   const std::span<const CodewordItem> all(items);
 
+  const std::size_t n = items.size();
   std::size_t i = 0;
-  while (i < items.size()) {
+  while (true) {
+    while (i < n && !items[i].IsControl()) ++i;  // data items stay in the run
+    if (i == n) break;
     const CodewordItem& item = items[i];
-    if (!item.IsControl()) {
-      ++i;
-      continue;
-    }
     if (item.value == kShiftByte && mode == 1) {
-      i += (i + 1 < items.size()) ? 2 : 1;  // the shifted byte stays in the run
+      i += (i + 1 < n) ? 2 : 1;  // the shifted byte stays in the run
       continue;
     }
     const bool modeItem = IsModeItem(item.value);
@@ -83,7 +82,7 @@ ErrorCode Pdf417Barcode::CompactSegments(const ItemStream& items) {
       subMode = kSubAlpha;
       NoteRun(KindOf(mode), 1);
     } else {
-      for (std::size_t t = EciGroupTail(item.value); t > 0 && next < items.size(); --t, ++next) {
+      for (std::size_t t = EciGroupTail(item.value); t > 0 && next < n; --t, ++next) {
         codewords_.push_back(items[next].value);
       }
       if (item.value == kReaderInit) {

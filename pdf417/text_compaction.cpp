@@ -39,7 +39,7 @@ class PendingValues {
 
  private:
   std::vector<std::uint16_t>& out_;
-  std::array<std::uint8_t, 64> values_{};
+  std::array<std::uint8_t, 8> values_;  // written before it is read
   std::size_t count_ = 0;
 };
 
@@ -153,12 +153,6 @@ TextCharClass ClassifyTextChar(std::uint8_t byte) {
   if (byte >= kTextCharTable.size()) return {};
   const TextCharEntry& e = kTextCharTable[byte];
   return {e.value, e.subModes};
-}
-
-void PackTextValues(std::span<const std::uint8_t> values, std::vector<std::uint16_t>& out) {
-  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-    out.push_back(static_cast<std::uint16_t>(30 * values[i] + values[i + 1]));
-  }
 }
 
 bool EncodeText(std::span<const CodewordItem> run, std::vector<std::uint16_t>& out,

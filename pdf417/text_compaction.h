@@ -31,7 +31,11 @@ TextCharClass ClassifyTextChar(std::uint8_t byte);
 
 // Appends 30*h + l for each pair (h, l); an odd last value is ignored
 // (callers pad the count to even first).
-void PackTextValues(std::span<const std::uint8_t> values, std::vector<std::uint16_t>& out);
+inline void PackTextValues(std::span<const std::uint8_t> values, std::vector<std::uint16_t>& out) {
+  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+    out.push_back(static_cast<std::uint16_t>(30 * values[i] + values[i + 1]));
+  }
+}
 
 // The text encoder behind CompactText and EncodeTextRun. Collects the values
 // of the run and writes them with PackTextValues. Starts in
