@@ -10,23 +10,27 @@ namespace pdf417 {
 
 namespace {
 constexpr std::size_t kWidthsPerCharacter = 8;
+// Row r is drawn in cluster r mod 3; each group of three rows takes the next
+// 30 indicator values.
+constexpr int kClusters = 3;
+constexpr int kIndicatorGroupStep = 30;
 }  // namespace
 
 std::uint16_t BarMatrix::LeftRowIndicator(int cluster, int row) const {
-  const int x = 30 * (row / 3);
+  const int x = kIndicatorGroupStep * (row / kClusters);
   switch (cluster) {
-    case 0: return static_cast<std::uint16_t>(x + (rows_ - 1) / 3);
-    case 1: return static_cast<std::uint16_t>(x + 3 * ecLevel_ + (rows_ - 1) % 3);
+    case 0: return static_cast<std::uint16_t>(x + (rows_ - 1) / kClusters);
+    case 1: return static_cast<std::uint16_t>(x + kClusters * ecLevel_ + (rows_ - 1) % kClusters);
     default: return static_cast<std::uint16_t>(x + columns_ - 1);
   }
 }
 
 std::uint16_t BarMatrix::RightRowIndicator(int cluster, int row) const {
-  const int x = 30 * (row / 3);
+  const int x = kIndicatorGroupStep * (row / kClusters);
   switch (cluster) {
     case 0: return static_cast<std::uint16_t>(x + columns_ - 1);
-    case 1: return static_cast<std::uint16_t>(x + (rows_ - 1) / 3);
-    default: return static_cast<std::uint16_t>(x + 3 * ecLevel_ + (rows_ - 1) % 3);
+    case 1: return static_cast<std::uint16_t>(x + (rows_ - 1) / kClusters);
+    default: return static_cast<std::uint16_t>(x + kClusters * ecLevel_ + (rows_ - 1) % kClusters);
   }
 }
 
@@ -58,7 +62,7 @@ bool BarMatrix::Build(std::uint8_t columns, std::uint8_t rows, bool compact, std
   std::uint8_t* out = widths;
   const std::uint16_t* cw = codewords.data();
   for (int r = 0; r < rows; ++r) {
-    const int c = r % 3;
+    const int c = r % kClusters;
     const auto& cluster = kSymbolCharacterTable[c];
     std::memcpy(out, cluster[LeftRowIndicator(c, r)], kWidthsPerCharacter);
     out += kWidthsPerCharacter;

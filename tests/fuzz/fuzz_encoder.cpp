@@ -98,6 +98,7 @@ void CheckSymbol(const Pdf417Barcode& barcode) {
   const std::size_t rows = barcode.UsedRows();
   Check(columns >= 1 && columns <= 30 && rows >= 3 && rows <= 90);
   Check(codewords.size() == columns * rows);
+  Check(codewords.size() <= 928);  // no symbol holds more, whatever the grid asked for
   const int level = barcode.UsedEcLevel();
   Check(level >= 0 && level <= 8);
   const std::size_t k = std::size_t{2} << level;
