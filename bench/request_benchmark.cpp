@@ -21,64 +21,23 @@
 #include "render/draw.h"
 #include "render/geometry.h"
 #include "render/rgb_raster.h"
+#include "support/hex.h"
+#include "support/lcg.h"
 
 namespace {
 
-// A fixed pseudo-random sequence, so every run sees the same requests.
-class Lcg {
- public:
-  std::uint32_t Next() {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-
- private:
-  std::uint64_t state_ = 417;
-};
-
-std::string PercentEncode(const std::string& bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string MixedText(Lcg& rng, int n) {
-  static const char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:;-/()!?&=+%#*@'\"\n";
-  std::string s;
-  for (int i = 0; i < n; ++i) s += kAlphabet[rng.Next() % (sizeof kAlphabet - 1)];
-  return s;
-}
-
 std::string Query(int which) {
-  Lcg rng;
+  using testsupport::MixedText;
+  using testsupport::PercentEncode;
+  testsupport::Lcg rng(417);
   switch (which) {
     case 0:
       return "";
     case 1:
       return "col=12&data=" + PercentEncode(MixedText(rng, 1000));
-    case 2: {
-      std::string bytes;
-      for (int i = 0; i < 900; ++i)
-        bytes += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
-      std::string q = "cmode=3&col=12&data=";
-      static const char kHex[] = "0123456789ABCDEF";
-      for (unsigned char c : bytes) {
-        q += '%';
-        q += kHex[c >> 4];
-        q += kHex[c & 15];
-      }
-      return q;
-    }
+    case 2:
+      return "cmode=3&col=12&data=" +
+             testsupport::PercentEncodeAll(testsupport::NonZeroBytes(rng, 900));
     default:
       return "w=699&h=699&col=10&row=90&y2x=3&data=" + PercentEncode(MixedText(rng, 800));
   }
@@ -137,7 +96,8 @@ void BM_Draw(benchmark::State& state) {
   if (!CheckEncoded(state, barcode)) return;
   const render::PixelRect picture = Picture(s, barcode);
   for (auto _ : state) {
-    render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF, -2);
+    render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF,
+                             render::kDefaultCompressionLevel);
     if (!raster.Allocate() || render::Draw(barcode, raster, picture) != 0) {
       state.SkipWithError("draw failed");
       break;
@@ -152,7 +112,8 @@ void BM_WritePng(benchmark::State& state) {
   Encode(s, barcode);
   if (!CheckEncoded(state, barcode)) return;
   const render::PixelRect picture = Picture(s, barcode);
-  render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF, -2);
+  render::RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF,
+                           render::kDefaultCompressionLevel);
   if (!raster.Allocate() || render::Draw(barcode, raster, picture) != 0) {
     state.SkipWithError("draw failed");
     return;

@@ -1,5 +1,6 @@
 #include "cgi/cgi_io.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +23,11 @@ bool ProcessIo::WriteOutput(const char* data, std::size_t n) {
     const ssize_t done = ::write(1, data, n);
     if (done < 0) {
       if (errno == EINTR) continue;
-      return false;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      // A non-blocking stdout that is full: wait for room, never answer in part.
+      pollfd room{1, POLLOUT, 0};
+      if (::poll(&room, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
     }
     data += done;
     n -= static_cast<std::size_t>(done);

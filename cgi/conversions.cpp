@@ -3,19 +3,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "pdf417/ascii.h"
+#include "render/colour.h"
+
 namespace cgi {
 
 namespace {
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -32,7 +28,7 @@ std::int64_t AtoiSaturating64(const char* text) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   std::int64_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
+  for (; pdf417::IsAsciiDigit(*p); ++p) {
     const int digit = *p - '0';
     if (negative) {
       if (value < (kMin + digit) / 10) return kMin;
@@ -56,14 +52,10 @@ double Atof(const char* text) { return std::strtod(text, nullptr); }
 
 std::uint32_t ParseColour(const char* text) {
   std::uint32_t rgb = 0;
-  for (const char* p = text; HexValue(*p) >= 0; ++p) {
-    rgb = (rgb << 4) | static_cast<std::uint32_t>(HexValue(*p));
+  for (const char* p = text; pdf417::IsHexDigit(*p); ++p) {
+    rgb = (rgb << 4) | static_cast<std::uint32_t>(pdf417::HexDigitValue(*p));
   }
-  rgb &= 0xFFFFFFu;
-  const std::uint32_t red = (rgb >> 16) & 0xFF;
-  const std::uint32_t green = (rgb >> 8) & 0xFF;
-  const std::uint32_t blue = rgb & 0xFF;
-  return red | (green << 8) | (blue << 16);
+  return render::ColourFromRgb(rgb);
 }
 
 }  // namespace cgi

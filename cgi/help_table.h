@@ -2,17 +2,19 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace cgi {
 
 struct HelpRow {
-  const char* Parameter;
-  const char* Description;  // markup included
+  std::string_view Parameter;
+  std::string Description;  // markup included
   // Third column: the property of the barcode object, written as a link to
   // its documentation, or (PropertyIsLink false) plain text, possibly empty.
-  const char* Property;
+  std::string_view Property;
   bool PropertyIsLink;
-  const char* Default;
+  std::string Default;
 };
 
 extern const std::array<HelpRow, 18> kHelpRows;

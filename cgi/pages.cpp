@@ -1,24 +1,26 @@
 #include "cgi/pages.h"
 
+#include <string_view>
+
 #include "cgi/help_table.h"
+#include "pdf417/version.h"
 
 namespace cgi {
 
 namespace {
 
 constexpr const char* kHtmlHeader = "Content-type: text/html\n\n";
-constexpr const char* kVersion = "1.2";
 // Relative to the program in cgi-bin, served next to it by the web server.
 constexpr const char* kProductPage = "../docs/index.html";
 constexpr const char* kPropertiesPage = "../docs/properties.html";
 
-void AppendCell(std::string& out, const char* content) {
+void AppendCell(std::string& out, std::string_view content) {
   out += "<td>";
   out += content;
   out += "</td>";
 }
 
-void AppendPropertyLink(std::string& out, const char* property) {
+void AppendPropertyLink(std::string& out, std::string_view property) {
   out += "<a href='";
   out += kPropertiesPage;
   out += '#';
@@ -46,7 +48,7 @@ void WriteHelpPage(std::string& out) {
       "{font-size:11px; font-family:Verdana,Arial; color:000000; font-weight:300; "
       "font-style:normal; text-decoration:none}</STYLE></head><body>\n";
   out += "<b>Quadrel Application. Version ";
-  out += kVersion;
+  out += PDF417_VERSION;
   out += "</b><br><br>\n";
 
   out += "For more information please click <a href='";

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cgi/conversions.h"
+#include "pdf417/ascii.h"
 
 namespace cgi {
 
@@ -118,7 +119,7 @@ RequestText ReadGet(CgiIo& io) {
 }
 
 int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (pdf417::IsAsciiDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return 0;

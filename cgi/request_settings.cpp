@@ -1,70 +1,65 @@
 #include "cgi/request_settings.h"
 
+#include <optional>
+
 #include "cgi/conversions.h"
+#include "render/parameters.h"
 
 namespace cgi {
 
 namespace {
 
-constexpr std::int32_t kMaxGivenSide = 699;
+namespace param = render::param;
 
-bool InRange(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
+// Each Lookup overwrites the value of the one before: every reader converts
+// at once. Nothing when the parameter is absent or leaves the default.
+std::optional<std::int32_t> ReadInteger(RequestParams& params, const param::IntegerParameter& p) {
+  const char* v = params.Lookup(p.Request);
+  if (!v) return std::nullopt;
+  return p.FromRequest(AtoiSaturating(v));
+}
+
+std::optional<double> ReadRatio(RequestParams& params, const param::RatioParameter& p) {
+  const char* v = params.Lookup(p.Request);
+  if (!v) return std::nullopt;
+  const double ratio = Atof(v);
+  if (!p.Accepts(ratio)) return std::nullopt;
+  return ratio;
+}
+
+std::optional<std::uint32_t> ReadColour(RequestParams& params, const param::ColourParameter& p) {
+  const char* v = params.Lookup(p.Request);
+  if (!v) return std::nullopt;
+  return ParseColour(v);
+}
 
 }  // namespace
 
 render::BarcodeSettings ReadSettings(RequestParams& params) {
   render::BarcodeSettings s;
-  // Each Lookup overwrites the value of the one before: convert at once.
-  if (const char* v = params.Lookup("data")) s.Data = v;
-  if (const char* v = params.Lookup("w")) {
-    const std::int32_t w = AtoiSaturating(v);
-    if (InRange(w, 1, kMaxGivenSide)) {
-      s.PictureWidth = w;
-      s.SizeGiven = true;
-    }
+  if (const char* v = params.Lookup(param::kData.Request)) s.Data = v;
+  if (const auto w = ReadInteger(params, param::kPictureWidth)) {
+    s.PictureWidth = *w;
+    s.SizeGiven = true;
   }
-  if (const char* v = params.Lookup("h")) {
-    const std::int32_t h = AtoiSaturating(v);
-    if (InRange(h, 1, kMaxGivenSide)) {
-      s.PictureHeight = h;
-      s.SizeGiven = true;
-    }
+  if (const auto h = ReadInteger(params, param::kPictureHeight)) {
+    s.PictureHeight = *h;
+    s.SizeGiven = true;
   }
-  if (const char* v = params.Lookup("cmode")) {
-    const std::int32_t mode = AtoiSaturating(v);
-    s.CompactionMode = InRange(mode, 0, 3) ? mode : 0;
-  }
-  if (const char* v = params.Lookup("ecl")) {
-    const std::int32_t level = AtoiSaturating(v);
-    if (InRange(level, 0, 9)) s.ErrorCorrectionLevel = level;
-  }
-  if (const char* v = params.Lookup("col")) s.DataColumns = AtoiSaturating(v);
-  if (const char* v = params.Lookup("row")) s.DataRows = AtoiSaturating(v);
-  if (const char* v = params.Lookup("cpdf")) s.CompactPDF = AtoiSaturating(v) != 0;
-  if (const char* v = params.Lookup("angle")) {
-    const std::int32_t angle = AtoiSaturating(v);
-    if (angle == 0 || angle == 90 || angle == 180 || angle == 270) s.Orientation = angle;
-  }
-  if (const char* v = params.Lookup("quiet")) s.QuietZone = AtoiSaturating(v) != 0;
-  if (const char* v = params.Lookup("alignh")) {
-    const std::int32_t align = AtoiSaturating(v);
-    if (InRange(align, 0, 2)) s.AlignH = align;
-  }
-  if (const char* v = params.Lookup("alignv")) {
-    const std::int32_t align = AtoiSaturating(v);
-    if (InRange(align, 0, 2)) s.AlignV = align;
-  }
-  if (const char* v = params.Lookup("bcolor")) s.BackColor = ParseColour(v);
-  if (const char* v = params.Lookup("fcolor")) s.ForeColor = ParseColour(v);
-  if (const char* v = params.Lookup("y2x")) {
-    const double ratio = Atof(v);
-    if (ratio > 0.0) s.Y2XRatio = ratio;
-  }
+  if (const auto v = ReadInteger(params, param::kCompactionMode)) s.CompactionMode = *v;
+  if (const auto v = ReadInteger(params, param::kErrorCorrectionLevel)) s.ErrorCorrectionLevel = *v;
+  if (const auto v = ReadInteger(params, param::kDataColumns)) s.DataColumns = *v;
+  if (const auto v = ReadInteger(params, param::kDataRows)) s.DataRows = *v;
+  if (const auto v = ReadInteger(params, param::kCompactPDF)) s.CompactPDF = *v != 0;
+  if (const auto v = ReadInteger(params, param::kOrientation)) s.Orientation = *v;
+  if (const auto v = ReadInteger(params, param::kQuietZone)) s.QuietZone = *v != 0;
+  if (const auto v = ReadInteger(params, param::kAlignH)) s.AlignH = *v;
+  if (const auto v = ReadInteger(params, param::kAlignV)) s.AlignV = *v;
+  if (const auto v = ReadColour(params, param::kBackColor)) s.BackColor = *v;
+  if (const auto v = ReadColour(params, param::kForeColor)) s.ForeColor = *v;
+  if (const auto v = ReadRatio(params, param::kY2XRatio)) s.Y2XRatio = *v;
   if (!s.SizeGiven) {
-    if (const char* v = params.Lookup("xdim")) {
-      const std::int32_t module = AtoiSaturating(v);
-      if (module >= 1) s.ModuleWidth = module;
-    }
+    if (const auto v = ReadInteger(params, param::kModuleWidth)) s.ModuleWidth = *v;
   }
   return s;
 }

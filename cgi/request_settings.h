@@ -1,5 +1,5 @@
 // The request parameters of a barcode request, read into BarcodeSettings
-// with their defaults and accepted ranges.
+// with their defaults and accepted values.
 #pragma once
 
 #include "cgi/request.h"
@@ -9,15 +9,10 @@ namespace cgi {
 
 // Looks up data, w, h, cmode, ecl, col, row, cpdf, angle, quiet, alignh,
 // alignv, bcolor, fcolor, y2x in this order, and xdim only when neither w nor
-// h was accepted. Numbers are read like atoi (saturating) or atof; a value
-// outside its accepted range keeps the default, except cmode, which becomes 0:
-//   w, h      1..699 (either sets SizeGiven)
-//   cmode     0..3, else 0         ecl     0..9
-//   col, row  any (the encoder checks them)
-//   cpdf, quiet  non-zero sets the flag
-//   angle     0, 90, 180, 270      alignh, alignv  0..2
-//   bcolor, fcolor  colour text RRGGBB (see ParseColour)
-//   y2x       above 0              xdim    1 or more (whole pixels)
+// h was accepted. Names, defaults, accepted values and what becomes of a
+// value outside them are those of render/parameters.h. Numbers are read like
+// atoi (saturating) or atof, colours as RRGGBB (see ParseColour); an accepted
+// w or h sets SizeGiven.
 render::BarcodeSettings ReadSettings(RequestParams& params);
 
 }  // namespace cgi

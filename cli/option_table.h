@@ -4,19 +4,20 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cli/options.h"
+#include "render/parameters.h"
 
 namespace cli {
 
-// An option that takes a whole number: its accepted values and where it goes.
+// An option that takes a whole number: its name, default and accepted values
+// are those of the setting in the parameter table; a value outside them is
+// refused here instead of being ignored.
 struct IntegerOption {
   std::string_view Name;
-  std::int64_t Min;
-  std::int64_t Max;
-  const char* Wanted;  // the accepted values as the error message states them
-  bool (*Accepts)(std::int64_t);
+  const render::param::IntegerParameter* Parameter;
   void (*Store)(CliOptions&, std::int32_t);
 };
 
@@ -30,7 +31,7 @@ struct TextOption {
 // An option whose value is a number with a fraction, a colour or a name.
 struct OtherOption {
   std::string_view Name;
-  const char* Wanted;
+  std::string (*Wanted)();  // the accepted values as the error message states them
   bool (*Store)(CliOptions&, std::string_view);  // false: value refused
 };
 

@@ -86,15 +86,17 @@ ParseOutcome ParseArguments(std::span<const std::string_view> args) {
 
     if (integer) {
       const std::optional<std::int64_t> v = ParseInteger(value);
-      if (!v || *v < integer->Min || *v > integer->Max || !integer->Accepts(*v))
-        return Fail(shown + " wants " + integer->Wanted + ", not " + Quoted(value));
+      if (!v || !integer->Parameter->Accepts(*v))
+        return Fail(shown + " wants " + render::param::AcceptedValues(*integer->Parameter) +
+                    ", not " + Quoted(value));
       integer->Store(o, static_cast<std::int32_t>(*v));
     } else if (text) {
       if (name == "data") sawData = true;
       if (name == "data-file") sawDataFile = true;
       text->Store(o, value);
     } else if (other) {
-      if (!other->Store(o, value)) return Fail(shown + " wants " + other->Wanted + ", not " + Quoted(value));
+      if (!other->Store(o, value))
+        return Fail(shown + " wants " + other->Wanted() + ", not " + Quoted(value));
     } else {
       if (value.empty()) return Fail("-o wants a file name, or - for standard output");
       o.Output = std::string(value);

@@ -18,13 +18,15 @@
 #include "cli/file_id.h"
 #include "cli/options.h"
 #include "cli/output_files.h"
+#include "cli/output_target.h"
 #include "cli/split_plan.h"
-#include "cli/svg_image.h"
 #include "cli/symbol_setup.h"
 #include "cli/usage_text.h"
 #include "pdf417/barcode.h"
 #include "pdf417/error_text.h"
 #include "pdf417/limits.h"
+#include "render/barcode_image.h"
+#include "render/svg_image.h"
 
 namespace cli {
 namespace {
@@ -50,6 +52,12 @@ int Failure(ErrorCode code) {
   return ExitStatusFor(code);
 }
 
+// A file operation's message names the path and the system's reason.
+int FileFailure(const FileOutcome& outcome) {
+  WriteError("pdf417: " + outcome.Message + "\n");
+  return ExitStatusFor(outcome.Code);
+}
+
 // The data as read, and how the encoder is to see it.
 struct Input {
   std::string Bytes;
@@ -61,7 +69,7 @@ struct Input {
 
 ErrorCode Render(OutputFormat format, const render::BarcodeSettings& settings,
                  const pdf417::Pdf417Barcode& barcode, std::string& out) {
-  return format == OutputFormat::Svg ? RenderSvg(settings, barcode, out)
+  return format == OutputFormat::Svg ? render::RenderSvg(settings, barcode, out)
                                      : render::RenderPng(settings, barcode, out);
 }
 
@@ -84,12 +92,12 @@ std::string SegmentPath(const std::string& stem, std::size_t index, std::size_t 
 
 int WriteOne(const std::string& path, const std::string& bytes) {
   if (path == "-") {
-    if (ErrorCode e = WriteStandardOutput(bytes)) return Failure(e);
+    if (FileOutcome f = WriteStandardOutput(bytes); f.Failed()) return FileFailure(f);
     return kExitOk;
   }
   OutputFiles files;
-  if (ErrorCode e = files.Add(path, bytes)) return Failure(e);
-  if (ErrorCode e = files.Commit()) return Failure(e);
+  if (FileOutcome f = files.Add(path, bytes); f.Failed()) return FileFailure(f);
+  if (FileOutcome f = files.Commit(); f.Failed()) return FileFailure(f);
   return kExitOk;
 }
 
@@ -129,10 +137,7 @@ int RunSplit(const CliOptions& options, const Input& input, const std::string& p
   // Find out now, not after planning a large file, whether the files can be
   // written at all.
   const std::string stem = WithoutExtension(path);
-  {
-    OutputFiles probe;
-    if (ErrorCode e = probe.Add(SegmentPath(stem, 1, 1, format), "")) return Failure(e);
-  }
+  if (FileOutcome f = CheckOutput(SegmentPath(stem, 1, 1, format)); f.Failed()) return FileFailure(f);
 
   // Data that fits one symbol stays one symbol (with the Macro fields, if
   // any were given, as segment 1 of 1).
@@ -174,11 +179,12 @@ int RunSplit(const CliOptions& options, const Input& input, const std::string& p
                  ": bytes " + std::to_string(begin) + " to " + std::to_string(end) + "\n");
       WriteError(Explain(barcode, e));
     }
-    if (e == pdf417::kOk) e = files.Add(SegmentPath(stem, i + 1, count, format), picture);
     if (e != pdf417::kOk) return Failure(e);
+    if (FileOutcome f = files.Add(SegmentPath(stem, i + 1, count, format), picture); f.Failed())
+      return FileFailure(f);
     begin = end;
   }
-  if (ErrorCode e = files.Commit()) return Failure(e);
+  if (FileOutcome f = files.Commit(); f.Failed()) return FileFailure(f);
   return kExitOk;
 }
 
@@ -187,15 +193,16 @@ int Run(std::span<const std::string_view> args) {
   if (!parsed.Ok) return UsageError(parsed.Error);
   const CliOptions& options = parsed.Options;
   if (options.Help) {
-    if (WriteStandardOutput(kUsageText) != pdf417::kOk) return Failure(pdf417::kCantCloseOutputFile);
+    if (FileOutcome f = WriteStandardOutput(kUsageText); f.Failed()) return FileFailure(f);
     return kExitOk;
   }
   if (options.Version) {
-    if (WriteStandardOutput(kVersionText) != pdf417::kOk) return Failure(pdf417::kCantCloseOutputFile);
+    if (FileOutcome f = WriteStandardOutput(kVersionText); f.Failed()) return FileFailure(f);
     return kExitOk;
   }
 
   const std::string path = options.Output.value_or("-");
+  if (path != "-" && NamesFolder(path)) return UsageError("-o wants a file name, not the folder '" + path + "'");
   if (path == "-" && ::isatty(STDOUT_FILENO))
     return UsageError("standard output is a terminal: give -o PATH for the picture");
 

@@ -1,56 +1,167 @@
 #include "cli/usage_text.h"
 
+#include <cstddef>
+#include <string_view>
+
+#include "pdf417/version.h"
+#include "render/colour.h"
+#include "render/parameters.h"
+
 namespace cli {
 
-const char kVersionText[] = "pdf417 1.2\n";
+namespace {
 
-const char kUsageText[] =
-    "Usage: pdf417 [OPTION]... [-o PATH]\n"
-    "Encodes data as a PDF417 symbol and writes it as a PNG or SVG picture.\n"
-    "\n"
-    "Data (one of; standard input when neither is given):\n"
-    "  --data TEXT         the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3 ~7nnnnnn)\n"
-    "  --data-file PATH    the bytes of a file (- standard input), taken literally\n"
-    "  --escapes           interpret tilde escapes in the file or standard input too\n"
-    "\n"
-    "Symbol (defaults and ranges as the request parameters of pdf417.cgi):\n"
-    "  --cmode N           compaction: 0 automatic (default), 1 text, 2 numeric, 3 byte\n"
-    "  --ecl N             error correction level 0..8, 9 automatic (default)\n"
-    "  --col N             data columns 0 (automatic)..30, default 3\n"
-    "  --row N             rows 0 (automatic, default) or 3..90\n"
-    "  --cpdf 0|1          compact symbol (default 0)\n"
-    "\n"
-    "Picture:\n"
-    "  --angle N           orientation 0 (default), 90, 180 or 270\n"
-    "  --quiet 0|1         quiet zones (default 1)\n"
-    "  --alignh N          0 left, 1 centre (default), 2 right\n"
-    "  --alignv N          0 top, 1 centre (default), 2 bottom\n"
-    "  --bcolor RRGGBB     background colour, default ffffff\n"
-    "  --fcolor RRGGBB     bar colour, default 000000\n"
-    "  --y2x R             row height to module width, above 0, default 4.0\n"
-    "  --xdim N            module width in pixels, 1 or more, default 2; the picture\n"
-    "                      is sized to hold the symbol\n"
-    "  --width N           picture width 1..699 (default 200 when --height is given)\n"
-    "  --height N          picture height 1..699 (default 100 when --width is given)\n"
-    "\n"
-    "Macro PDF417 (any of these adds the control block):\n"
-    "  --segment-index N   1..99999, default 1\n"
-    "  --segment-count N   1..99999, default 2\n"
-    "  --file-id ID        # and groups of three digits 000..899, or digits; default #001\n"
-    "  --file-name TEXT    --time-stamp DIGITS  --sender TEXT  --addressee TEXT\n"
-    "  --file-size N       --checksum N\n"
-    "  --split             spread data that does not fit one symbol over as many\n"
-    "                      segments as it needs: NAME-001.png, NAME-002.png, ...\n"
-    "\n"
-    "Output:\n"
-    "  -o PATH             the file to write, - for standard output (the default;\n"
-    "                      refused when that is a terminal)\n"
-    "  --format png|svg    default: svg for a PATH ending in .svg, else png\n"
-    "  --explain           tell on standard error what the encoder chose\n"
-    "  --help, --version\n"
-    "\n"
-    "Exit status: 0 success; the error code (1..28) when encoding or drawing fails,\n"
-    "its message on standard error; 16 for an invalid Macro PDF417 segment count;\n"
-    "24..26 when the output cannot be written; 64 usage error; 66 input not readable.\n";
+namespace param = render::param;
+using param::Decimal;
+
+// Option column, then the description from column 23.
+constexpr std::size_t kOptionColumn = 20;
+
+std::string Entry(std::string_view option, std::string_view text) {
+  std::string line = "  ";
+  line += option;
+  if (!text.empty()) {
+    if (option.size() < kOptionColumn) line.append(kOptionColumn - option.size(), ' ');
+    line += text;
+  }
+  return line + "\n";
+}
+
+std::string More(std::string_view text) {
+  return std::string(kOptionColumn + 2, ' ') + std::string(text) + "\n";
+}
+
+template <typename Parameter>
+std::string Opt(const Parameter& p, std::string_view value = {}) {
+  std::string out = "--";
+  out += p.Option;
+  if (!value.empty()) {
+    out += ' ';
+    out += value;
+  }
+  return out;
+}
+
+std::string Span(std::int32_t low, std::int32_t high) {
+  return Decimal(low) + ".." + Decimal(high);
+}
+
+std::string DefaultMark(const param::IntegerParameter& p, std::int32_t value) {
+  return value == p.Default ? " (default)" : "";
+}
+
+// "0 left, 1 centre (default), 2 right" (`last` before the last value).
+std::string Choices(const param::IntegerParameter& p, std::string_view last) {
+  std::string out;
+  for (std::size_t i = 0; i < p.Choices.size(); ++i) {
+    const param::NamedValue& choice = p.Choices[i];
+    if (i > 0) out += i + 1 == p.Choices.size() ? last : ", ";
+    out += Decimal(choice.Value);
+    if (!choice.Label.empty()) {
+      out += ' ';
+      out += choice.Label;
+    }
+    out += DefaultMark(p, choice.Value);
+  }
+  return out;
+}
+
+// "0|1"
+std::string Bar(const param::IntegerParameter& p) {
+  std::string out;
+  for (const param::NamedValue& choice : p.Choices) {
+    if (!out.empty()) out += "|";
+    out += Decimal(choice.Value);
+  }
+  return out;
+}
+
+std::string BuildUsageText() {
+  const param::IntegerParameter& ecl = param::kErrorCorrectionLevel;
+  const param::IntegerParameter& col = param::kDataColumns;
+  const param::IntegerParameter& row = param::kDataRows;
+  const param::IntegerParameter& cpdf = param::kCompactPDF;
+  const param::IntegerParameter& quiet = param::kQuietZone;
+  const param::IntegerParameter& width = param::kPictureWidth;
+  const param::IntegerParameter& height = param::kPictureHeight;
+  const param::IntegerParameter& xdim = param::kModuleWidth;
+  const param::IntegerParameter& index = param::kMacroSegmentIndex;
+  const param::IntegerParameter& count = param::kMacroSegmentCount;
+
+  std::string t;
+  t += "Usage: pdf417 [OPTION]... [-o PATH]\n";
+  t += "Encodes data as a PDF417 symbol and writes it as a PNG or SVG picture.\n";
+  t += "\n";
+  t += "Data (one of; standard input when neither is given):\n";
+  t += Entry(Opt(param::kData, "TEXT"),
+             "the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3 ~7nnnnnn)");
+  t += Entry("--data-file PATH", "the bytes of a file (- standard input), taken literally");
+  t += Entry("--escapes", "interpret tilde escapes in the file or standard input too");
+  t += "\n";
+  t += "Symbol (defaults and ranges as the request parameters of pdf417.cgi):\n";
+  t += Entry(Opt(param::kCompactionMode, "N"),
+             "compaction: " + Choices(param::kCompactionMode, ", "));
+  t += Entry(Opt(ecl, "N"), "error correction level " + Span(ecl.Min, ecl.Max) + ", " +
+                                Decimal(*ecl.Automatic) + " automatic" +
+                                DefaultMark(ecl, *ecl.Automatic));
+  t += Entry(Opt(col, "N"), "data columns " + Decimal(*col.Automatic) + " (automatic).." +
+                                Decimal(col.Max) + ", default " + Decimal(col.Default));
+  t += Entry(Opt(row, "N"), "rows " + Decimal(*row.Automatic) + " (automatic" +
+                                (row.Default == *row.Automatic ? ", default" : "") + ") or " +
+                                Span(row.Min, row.Max));
+  t += Entry(Opt(cpdf, Bar(cpdf)), "compact symbol (default " + Decimal(cpdf.Default) + ")");
+  t += "\n";
+  t += "Picture:\n";
+  t += Entry(Opt(param::kOrientation, "N"), "orientation " + Choices(param::kOrientation, " or "));
+  t += Entry(Opt(quiet, Bar(quiet)), "quiet zones (default " + Decimal(quiet.Default) + ")");
+  t += Entry(Opt(param::kAlignH, "N"), Choices(param::kAlignH, ", "));
+  t += Entry(Opt(param::kAlignV, "N"), Choices(param::kAlignV, ", "));
+  t += Entry(Opt(param::kBackColor, "RRGGBB"),
+             "background colour, default " + render::RgbHex(param::kBackColor.Default));
+  t += Entry(Opt(param::kForeColor, "RRGGBB"),
+             "bar colour, default " + render::RgbHex(param::kForeColor.Default));
+  t += Entry(Opt(param::kY2XRatio, "R"), "row height to module width, above " +
+                                             param::Number(param::kY2XRatio.Above) + ", default " +
+                                             param::RatioText(param::kY2XRatio.Default));
+  t +=
+      Entry(Opt(xdim, "N"), "module width in " + std::string(xdim.Unit) + ", " + Decimal(xdim.Min) +
+                                " or more, default " + Decimal(xdim.Default) + "; the picture");
+  t += More("is sized to hold the symbol");
+  t += Entry(Opt(width, "N"), "picture width " + Span(width.Min, width.Max) + " (default " +
+                                  Decimal(width.Default) + " when " + Opt(height) + " is given)");
+  t += Entry(Opt(height, "N"), "picture height " + Span(height.Min, height.Max) + " (default " +
+                                   Decimal(height.Default) + " when " + Opt(width) + " is given)");
+  t += "\n";
+  t += "Macro PDF417 (any of these adds the control block):\n";
+  t += Entry(Opt(index, "N"), Span(index.Min, index.Max) + ", default " + Decimal(index.Default));
+  t += Entry(Opt(count, "N"), Span(count.Min, count.Max) + ", default " + Decimal(count.Default));
+  t += Entry(Opt(param::kMacroFileId, "ID"),
+             "# and groups of three digits 000.." + Decimal(pdf417::kMaxFileIdGroup) +
+                 ", or digits; default " + std::string(param::kMacroFileId.Default));
+  t += Entry(Opt(param::kMacroFileName, "TEXT"), Opt(param::kMacroTimeStamp, "DIGITS") + "  " +
+                                                     Opt(param::kMacroSender, "TEXT") + "  " +
+                                                     Opt(param::kMacroAddressee, "TEXT"));
+  t += Entry(Opt(param::kMacroFileSize, "N"), Opt(param::kMacroChecksum, "N"));
+  t += Entry("--split", "spread data that does not fit one symbol over as many");
+  t += More("segments as it needs: NAME-001.png, NAME-002.png, ...");
+  t += "\n";
+  t += "Output:\n";
+  t += Entry("-o PATH", "the file to write, - for standard output (the default;");
+  t += More("refused when that is a terminal)");
+  t += Entry("--format png|svg", "default: svg for a PATH ending in .svg, else png");
+  t += Entry("--explain", "tell on standard error what the encoder chose");
+  t += Entry("--help, --version", "");
+  t += "\n";
+  t += "Exit status: 0 success; the error code (1..28) when encoding or drawing fails,\n";
+  t += "its message on standard error; 16 for an invalid Macro PDF417 segment count;\n";
+  t += "24..26 when the output cannot be written; 64 usage error; 66 input not readable.\n";
+  return t;
+}
+
+}  // namespace
+
+const char kVersionText[] = "pdf417 " PDF417_VERSION "\n";
+
+const std::string kUsageText = BuildUsageText();
 
 }  // namespace cli

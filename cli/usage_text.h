@@ -1,9 +1,12 @@
 // The program's usage text and version line.
 #pragma once
 
+#include <string>
+
 namespace cli {
 
-extern const char kUsageText[];
+// Names, defaults and accepted values come from the parameter table.
+extern const std::string kUsageText;
 extern const char kVersionText[];
 
 }  // namespace cli

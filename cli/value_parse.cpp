@@ -6,6 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "pdf417/ascii.h"
+#include "render/colour.h"
+
 namespace cli {
 
 std::optional<std::int64_t> ParseInteger(std::string_view text) {
@@ -25,7 +28,7 @@ std::optional<double> ParseNumber(std::string_view text) {
   if (text.empty() || text.size() > 64) return std::nullopt;
   // strtod reads hexadecimal, "inf" and "nan" too; only plain decimal is meant.
   for (char ch : text) {
-    const bool ok = (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == 'e' || ch == 'E';
+    const bool ok = pdf417::IsAsciiDigit(ch) || ch == '.' || ch == '-' || ch == 'e' || ch == 'E';
     if (!ok) return std::nullopt;
   }
   const std::string copy(text);
@@ -39,22 +42,11 @@ std::optional<std::uint32_t> ParseColour(std::string_view text) {
   if (text.size() != 6) return std::nullopt;
   std::uint32_t rgb = 0;
   for (char ch : text) {
-    std::uint32_t digit = 0;
-    if (ch >= '0' && ch <= '9') {
-      digit = static_cast<std::uint32_t>(ch - '0');
-    } else if (ch >= 'a' && ch <= 'f') {
-      digit = static_cast<std::uint32_t>(ch - 'a' + 10);
-    } else if (ch >= 'A' && ch <= 'F') {
-      digit = static_cast<std::uint32_t>(ch - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    rgb = rgb << 4 | digit;
+    const int digit = pdf417::HexDigitValue(ch);
+    if (digit < 0) return std::nullopt;
+    rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
   }
-  const std::uint32_t red = rgb >> 16 & 0xFF;
-  const std::uint32_t green = rgb >> 8 & 0xFF;
-  const std::uint32_t blue = rgb & 0xFF;
-  return red | green << 8 | blue << 16;
+  return render::ColourFromRgb(rgb);
 }
 
 }  // namespace cli

@@ -13,6 +13,7 @@
 
 #include "pdf417/bar_matrix.h"
 #include "pdf417/codeword_item.h"
+#include "pdf417/defaults.h"
 #include "pdf417/encode_report.h"
 #include "pdf417/error_code.h"
 
@@ -144,29 +145,29 @@ class Pdf417Barcode {
   void NoteGroup(RunKind kind, int codewords);
 
   // Properties.
-  std::string dataToEncode_ = "1234567";
-  std::int32_t compactionMode_ = 0;
-  std::int32_t orientation_ = 0;
-  std::int32_t dataColumns_ = 3;
-  std::int32_t dataRows_ = 0;
-  std::uint32_t backColor_ = 0xFFFFFF;
-  std::uint32_t foreColor_ = 0;
-  bool quietZone_ = true;
-  bool compactPdf_ = false;
-  std::int32_t errorCorrectionLevel_ = 9;
-  std::int32_t alignH_ = 1;
-  std::int32_t alignV_ = 1;
-  double y2xRatio_ = 4.0;
-  bool macroPdf_ = false;
-  std::int32_t macroSegmentCount_ = 2;
-  std::int32_t macroSegmentIndex_ = 1;
-  std::string macroFileId_ = "#001";
+  std::string dataToEncode_{kDefaultData};
+  std::int32_t compactionMode_ = kDefaultCompactionMode;
+  std::int32_t orientation_ = kDefaultOrientation;
+  std::int32_t dataColumns_ = kDefaultDataColumns;
+  std::int32_t dataRows_ = kDefaultDataRows;
+  std::uint32_t backColor_ = kDefaultBackColor;
+  std::uint32_t foreColor_ = kDefaultForeColor;
+  bool quietZone_ = kDefaultQuietZone;
+  bool compactPdf_ = kDefaultCompactPDF;
+  std::int32_t errorCorrectionLevel_ = kDefaultErrorCorrectionLevel;
+  std::int32_t alignH_ = kDefaultAlignH;
+  std::int32_t alignV_ = kDefaultAlignV;
+  double y2xRatio_ = kDefaultY2XRatio;
+  bool macroPdf_ = kDefaultMacroPDF;
+  std::int32_t macroSegmentCount_ = kDefaultMacroSegmentCount;
+  std::int32_t macroSegmentIndex_ = kDefaultMacroSegmentIndex;
+  std::string macroFileId_{kDefaultMacroFileId};
   std::string macroFileName_;
   std::string macroTimeStamp_;
   std::string macroSender_;
   std::string macroAddressee_;
-  std::int32_t macroFileSize_ = -1;
-  std::int32_t macroChecksum_ = -1;
+  std::int32_t macroFileSize_ = kDefaultMacroFileSize;
+  std::int32_t macroChecksum_ = kDefaultMacroChecksum;
   bool locked_ = false;
 
   // Result of the last encode.

@@ -37,5 +37,8 @@ inline constexpr int kCompactRowOverheadModules = 35;
 // Macro PDF417: segment index and count are 1..99999 (five digits).
 inline constexpr std::int32_t kMinMacroSegment = 1;
 inline constexpr std::int32_t kMaxMacroSegments = 99999;
+// A file ID written "#" and groups of three digits: each group is one
+// codeword, 000..899.
+inline constexpr int kMaxFileIdGroup = 899;
 
 }  // namespace pdf417

@@ -42,9 +42,7 @@ bool ToSide(double value, std::int32_t& side) {
 
 }  // namespace
 
-ErrorCode DrawPicture(const BarcodeSettings& s, const Pdf417Barcode& barcode,
-                      std::unique_ptr<RgbRaster>& picture) {
-  picture.reset();
+ErrorCode PictureRect(const BarcodeSettings& s, const Pdf417Barcode& barcode, PixelRect& picture) {
   std::int32_t width = s.PictureWidth;
   std::int32_t height = s.PictureHeight;
   if (!s.SizeGiven) {
@@ -54,20 +52,18 @@ ErrorCode DrawPicture(const BarcodeSettings& s, const Pdf417Barcode& barcode,
     if (size.Error != pdf417::kOk) return size.Error;
     if (!ToSide(size.Width, width) || !ToSide(size.Height, height)) return pdf417::kInvalidArgument;
   }
-
-  auto raster = std::make_unique<RgbRaster>(width, height, 0xFFFFFF, -2);
-  if (!raster->Allocate()) return pdf417::kCantInitializePng;
-  const PixelRect rect = PixelRect::FromLtrb(0, 0, width, height);
-  if (ErrorCode e = Draw(barcode, *raster, rect)) return e;
-  picture = std::move(raster);
+  picture = PixelRect::FromLtrb(0, 0, width, height);
   return pdf417::kOk;
 }
 
 ErrorCode RenderPng(const BarcodeSettings& s, const Pdf417Barcode& barcode, std::string& png) {
-  std::unique_ptr<RgbRaster> raster;
-  if (ErrorCode e = DrawPicture(s, barcode, raster)) return e;
+  PixelRect picture;
+  if (ErrorCode e = PictureRect(s, barcode, picture)) return e;
+  RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF, kDefaultCompressionLevel);
+  if (!raster.Allocate()) return pdf417::kCantInitializePng;
+  if (ErrorCode e = Draw(barcode, raster, picture)) return e;
   const std::size_t before = png.size();
-  if (!raster->WritePng(png)) {
+  if (!raster.WritePng(png)) {
     png.resize(before);
     return pdf417::kCantInitializePng;
   }

@@ -1,42 +1,40 @@
-// From settings to a PNG picture of the symbol: the part of serving a barcode
+// From settings to a picture of the symbol: the part of serving a barcode
 // that the CGI program and the command-line program share.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "pdf417/barcode.h"
+#include "pdf417/defaults.h"
 #include "pdf417/error_code.h"
-#include "render/rgb_raster.h"
+#include "render/geometry.h"
+#include "render/picture_defaults.h"
 
 namespace render {
-
-using pdf417::ErrorCode;
-using pdf417::Pdf417Barcode;
 
 // Every setting of a barcode request, with its default. Values are taken as
 // they stand: range checks of the request parameters belong to the caller.
 struct BarcodeSettings {
-  std::int32_t PictureWidth = 200;
-  std::int32_t PictureHeight = 100;
+  std::int32_t PictureWidth = kDefaultPictureWidth;
+  std::int32_t PictureHeight = kDefaultPictureHeight;
   // Set: the picture is PictureWidth x PictureHeight. Clear: the picture is
   // sized from ModuleWidth to hold the symbol exactly.
   bool SizeGiven = false;
-  std::string Data = "1234567";
-  std::int32_t CompactionMode = 0;
-  std::int32_t ErrorCorrectionLevel = 9;
-  std::int32_t DataColumns = 3;
-  std::int32_t DataRows = 0;
-  bool CompactPDF = false;
-  std::int32_t Orientation = 0;
-  bool QuietZone = true;
-  std::int32_t AlignH = 1;
-  std::int32_t AlignV = 1;
-  std::uint32_t BackColor = 0xFFFFFF;  // 0x00BBGGRR
-  std::uint32_t ForeColor = 0;
-  double Y2XRatio = 4.0;
-  std::int32_t ModuleWidth = 2;  // pixels; used only when SizeGiven is clear
+  std::string Data{pdf417::kDefaultData};
+  std::int32_t CompactionMode = pdf417::kDefaultCompactionMode;
+  std::int32_t ErrorCorrectionLevel = pdf417::kDefaultErrorCorrectionLevel;
+  std::int32_t DataColumns = pdf417::kDefaultDataColumns;
+  std::int32_t DataRows = pdf417::kDefaultDataRows;
+  bool CompactPDF = pdf417::kDefaultCompactPDF;
+  std::int32_t Orientation = pdf417::kDefaultOrientation;
+  bool QuietZone = pdf417::kDefaultQuietZone;
+  std::int32_t AlignH = pdf417::kDefaultAlignH;
+  std::int32_t AlignV = pdf417::kDefaultAlignV;
+  std::uint32_t BackColor = pdf417::kDefaultBackColor;  // 0x00BBGGRR
+  std::uint32_t ForeColor = pdf417::kDefaultForeColor;
+  double Y2XRatio = pdf417::kDefaultY2XRatio;
+  std::int32_t ModuleWidth = kDefaultModuleWidth;  // pixels; used only when SizeGiven is clear
 };
 
 // Sets every property of `barcode` while it is Locked, in a fixed order
@@ -46,11 +44,12 @@ struct BarcodeSettings {
 // there and leaves the object Locked.
 ErrorCode ApplySettings(const BarcodeSettings& settings, Pdf417Barcode& barcode);
 
-// Draws the encoded `barcode` into a new white picture (of the given size, or
-// sized for ModuleWidth) and hands it over in `picture`, for writers other
-// than PNG. Errors as RenderPng's; `picture` stays empty on failure.
-ErrorCode DrawPicture(const BarcodeSettings& settings, const Pdf417Barcode& barcode,
-                      std::unique_ptr<RgbRaster>& picture);
+// The picture for `settings`, at (0, 0): PictureWidth x PictureHeight when
+// SizeGiven is set, else sized from ModuleWidth to hold the encoded
+// `barcode` exactly. Returns 1 when that size cannot be computed or a side
+// does not fit 32 bits.
+ErrorCode PictureRect(const BarcodeSettings& settings, const Pdf417Barcode& barcode,
+                      PixelRect& picture);
 
 // Draws the encoded `barcode` into a white picture (of the given size, or
 // sized for ModuleWidth) and appends the PNG file to `png`. Errors: 1 when the

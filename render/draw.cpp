@@ -4,40 +4,39 @@
 #include <cstdint>
 
 #include "pdf417/bar_matrix.h"
+#include "pdf417/limits.h"
 
 namespace render {
 namespace {
 
 constexpr std::uint32_t kColourMask = 0xFFFFFF;
-constexpr int kStartModules = 17;
+// The start pattern is one codeword wide; the rows begin right after it.
+constexpr int kStartModules = pdf417::kModulesPerCodeword;
 
 // Maps a bar given along the rows (pixels a0..a1 from the start side) and
-// across them (c0..c1 from row 0's side) into picture coordinates.
+// across them (c0..c1 from row 0's side) into picture coordinates. The sink
+// is a template parameter so that the raster's painter is called directly.
+template <class Sink>
 class BarPainter {
  public:
-  BarPainter(RgbRaster& raster, std::int32_t orientation, std::int64_t x, std::int64_t y,
-             std::int64_t symW, std::int64_t symH, std::uint32_t colour)
-      : raster_(raster),
-        orientation_(orientation),
-        x_(x),
-        y_(y),
-        symW_(symW),
-        symH_(symH),
-        colour_(colour) {}
+  BarPainter(Sink& sink, std::int32_t orientation, std::int64_t x, std::int64_t y,
+             std::int64_t symW, std::int64_t symH)
+      : sink_(sink), orientation_(orientation), x_(x), y_(y), symW_(symW), symH_(symH) {}
 
   void Paint(std::int64_t a0, std::int64_t a1, std::int64_t c0, std::int64_t c1) const {
+    if (a1 <= a0 || c1 <= c0) return;
     switch (orientation_) {
       case 0:
-        Fill(x_ + a0, y_ + c0, a1 - a0, c1 - c0);
+        Emit(x_ + a0, y_ + c0, x_ + a1, y_ + c1);
         break;
       case 90:
-        Fill(x_ + c0, y_ + symH_ - a1, c1 - c0, a1 - a0);
+        Emit(x_ + c0, y_ + symH_ - a1, x_ + c1, y_ + symH_ - a0);
         break;
       case 180:
-        Fill(x_ + symW_ - a1, y_ + symH_ - c1, a1 - a0, c1 - c0);
+        Emit(x_ + symW_ - a1, y_ + symH_ - c1, x_ + symW_ - a0, y_ + symH_ - c0);
         break;
       case 270:
-        Fill(x_ + symW_ - c1, y_ + a0, c1 - c0, a1 - a0);
+        Emit(x_ + symW_ - c1, y_ + a0, x_ + symW_ - c0, y_ + a1);
         break;
       default:
         break;
@@ -45,21 +44,22 @@ class BarPainter {
   }
 
  private:
-  void Fill(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) const {
-    raster_.FillRect(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                     static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), colour_);
+  void Emit(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const {
+    sink_.Paint(PixelRect::FromLtrb(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                                    static_cast<std::int32_t>(right),
+                                    static_cast<std::int32_t>(bottom)),
+                RectPaint::Bar);
   }
 
-  RgbRaster& raster_;
+  Sink& sink_;
   std::int32_t orientation_;
   std::int64_t x_, y_, symW_, symH_;
-  std::uint32_t colour_;
 };
 
 // Paints the bars (even positions) of a fixed pattern that starts at
 // `module`, across the whole box.
-template <std::size_t N>
-void PaintPattern(const BarPainter& painter, const std::uint8_t (&widths)[N], std::int64_t module,
+template <class Painter, std::size_t N>
+void PaintPattern(const Painter& painter, const std::uint8_t (&widths)[N], std::int64_t module,
                   std::int64_t mw, std::int64_t acrossExtent) {
   std::int64_t u = module;
   for (std::size_t j = 0; j < N; ++j) {
@@ -80,23 +80,48 @@ std::int64_t AlignOffset(std::int32_t align, std::int64_t room, std::int64_t ext
   }
 }
 
+// The refusals of DrawRects, in its order.
+ErrorCode Refusal(const Pdf417Barcode& barcode, const FitResult& fit) {
+  if (fit.Error != pdf417::kOk) return fit.Error;
+  return barcode.LastResult();
+}
+
 bool InsideRaster(const RgbRaster& raster, const PixelRect& r) {
   return raster.Allocated() && r.Left >= 0 && r.Top >= 0 && r.Left <= r.Right &&
          r.Top <= r.Bottom && r.Right <= raster.Width() && r.Bottom <= raster.Height();
 }
 
-}  // namespace
+// The raster as a drawing surface. FillRect does not clip: Draw checks the
+// picture against the raster first.
+class RasterSink final : public RectSink {
+ public:
+  RasterSink(RgbRaster& raster, const Pdf417Barcode& barcode)
+      : raster_(raster),
+        back_(barcode.BackColor()),
+        fore_(barcode.ForeColor()),
+        // The raster's initial content is its Background already.
+        paintBackground_((back_ & kColourMask) != (raster.Background() & kColourMask)) {}
 
-ErrorCode Draw(const Pdf417Barcode& barcode, RgbRaster& raster, const PixelRect& picture) {
+  void Paint(const PixelRect& r, RectPaint paint) override {
+    if (paint == RectPaint::Background && !paintBackground_) return;
+    raster_.FillRect(r.Left, r.Top, r.Width(), r.Height(),
+                     paint == RectPaint::Bar ? fore_ : back_);
+  }
+
+ private:
+  RgbRaster& raster_;
+  std::uint32_t back_;
+  std::uint32_t fore_;
+  bool paintBackground_;
+};
+
+// DrawRects for any sink with the same Paint.
+template <class Sink>
+ErrorCode DrawInto(const Pdf417Barcode& barcode, const PixelRect& picture, Sink& sink) {
   const FitResult fit = FitSymbol(barcode, picture);
-  if (fit.Error != pdf417::kOk) return fit.Error;
-  if (barcode.LastResult() != pdf417::kOk) return barcode.LastResult();
-  // FillRect does not clip: refuse a picture that the raster cannot hold.
-  if (!InsideRaster(raster, picture)) return pdf417::kInvalidArgument;
+  if (ErrorCode e = Refusal(barcode, fit)) return e;
 
-  if ((barcode.BackColor() & kColourMask) != (raster.Background() & kColourMask))
-    raster.FillRect(picture.Left, picture.Top, picture.Width(), picture.Height(),
-                    barcode.BackColor());
+  sink.Paint(picture, RectPaint::Background);
 
   const std::int64_t mw = fit.ModuleWidth;
   const std::int64_t rh = fit.RowHeight;
@@ -106,12 +131,15 @@ ErrorCode Draw(const Pdf417Barcode& barcode, RgbRaster& raster, const PixelRect&
   const std::int64_t y =
       fit.Inner.Top + AlignOffset(barcode.AlignV(), fit.Inner.Height(), sym.Height);
   const std::int32_t orientation = barcode.Orientation();
-  const BarPainter painter(raster, orientation, x, y, sym.Width, sym.Height, barcode.ForeColor());
+  const BarPainter<Sink> painter(sink, orientation, x, y, sym.Width, sym.Height);
   const bool horizontal = orientation == 0 || orientation == 180;
   const std::int64_t acrossExtent = horizontal ? sym.Height : sym.Width;
 
+  // Start pattern, left row indicator, the data columns and (unless compact)
+  // the right row indicator come before the stop pattern.
   const bool compact = barcode.CompactPDF();
-  const std::int64_t stopModule = 17 * (barcode.UsedColumns() + (compact ? 2 : 3));
+  const std::int64_t stopModule =
+      pdf417::kModulesPerCodeword * (barcode.UsedColumns() + (compact ? 2 : 3));
   PaintPattern(painter, pdf417::kStartPattern, 0, mw, acrossExtent);
   static constexpr std::uint8_t kCompactStop[1] = {1};
   if (compact)
@@ -137,6 +165,19 @@ ErrorCode Draw(const Pdf417Barcode& barcode, RgbRaster& raster, const PixelRect&
     }
   }
   return pdf417::kOk;
+}
+
+}  // namespace
+
+ErrorCode DrawRects(const Pdf417Barcode& barcode, const PixelRect& picture, RectSink& sink) {
+  return DrawInto(barcode, picture, sink);
+}
+
+ErrorCode Draw(const Pdf417Barcode& barcode, RgbRaster& raster, const PixelRect& picture) {
+  if (ErrorCode e = Refusal(barcode, FitSymbol(barcode, picture))) return e;
+  if (!InsideRaster(raster, picture)) return pdf417::kInvalidArgument;
+  RasterSink sink(raster, barcode);
+  return DrawInto(barcode, picture, sink);
 }
 
 }  // namespace render

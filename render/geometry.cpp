@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "pdf417/limits.h"
+
 namespace render {
 namespace {
 
@@ -37,7 +39,9 @@ int RoundHalfUp(double x) {
 }
 
 int RowModules(const Pdf417Barcode& barcode) {
-  return 17 * barcode.UsedColumns() + (barcode.CompactPDF() ? 35 : 69);
+  return pdf417::kModulesPerCodeword * barcode.UsedColumns() +
+         (barcode.CompactPDF() ? pdf417::kCompactRowOverheadModules
+                               : pdf417::kRowOverheadModules);
 }
 
 PixelSize SymbolPixelSize(const Pdf417Barcode& barcode, std::int64_t mw, std::int64_t rh) {
@@ -130,8 +134,10 @@ FitResult FitSymbol(const Pdf417Barcode& barcode, const PixelRect& picture) {
   FitResult result;
   const int columns = barcode.UsedColumns();
   const int rows = barcode.UsedRows();
-  if (columns < 1 || columns > 30) return {pdf417::kColumnsOutOfRange, 0, 0, {}};
-  if (rows < 3 || rows > 90) return {pdf417::kRowsOutOfRange, 0, 0, {}};
+  if (columns < pdf417::kMinColumns || columns > pdf417::kMaxColumns)
+    return {pdf417::kColumnsOutOfRange, 0, 0, {}};
+  if (rows < pdf417::kMinRows || rows > pdf417::kMaxRows)
+    return {pdf417::kRowsOutOfRange, 0, 0, {}};
 
   const std::int64_t width = std::int64_t{picture.Right} - picture.Left;
   const std::int64_t height = std::int64_t{picture.Bottom} - picture.Top;

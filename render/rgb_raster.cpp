@@ -12,6 +12,9 @@
 namespace render {
 namespace {
 
+// What kDefaultCompressionLevel is written as.
+constexpr int kZlibDefaultLevel = 6;
+
 // Where libpng's output goes; a failed append is remembered so that the
 // writer can throw once libpng has been left.
 struct PngSink {
@@ -105,25 +108,32 @@ RgbRaster::RgbRaster(std::int32_t width, std::int32_t height, std::uint32_t back
       height_(height),
       background_(background) {}
 
-RgbRaster::~RgbRaster() { FreeRows(); }
+RgbRaster::~RgbRaster() = default;
+
+bool RgbRaster::WithinBounds(std::int32_t width, std::int32_t height) {
+  if (width <= 0 || height <= 0 || width > kMaxRasterSide || height > kMaxRasterSide) return false;
+  // Both sides are at most 10^6, so these products fit in 64 bits.
+  const std::uint64_t pixelBytes =
+      static_cast<std::uint64_t>(width) * 3 * static_cast<std::uint64_t>(height);
+  const std::uint64_t tableBytes = static_cast<std::uint64_t>(height) * sizeof(std::uint8_t*);
+  return pixelBytes + tableBytes <= kMaxRasterBytes;
+}
 
 bool RgbRaster::Allocate() {
   FreeRows();
-  if (width_ <= 0 || height_ <= 0 || width_ > kMaxRasterSide || height_ > kMaxRasterSide)
+  if (!WithinBounds(width_, height_)) return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+  const std::size_t rows = static_cast<std::size_t>(height_);
+  try {
+    // Left uninitialised: every byte is written just below.
+    rowTable_ = std::make_unique_for_overwrite<std::uint8_t*[]>(rows);
+    pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * rows);
+  } catch (const std::bad_alloc&) {
+    FreeRows();
     return false;
-  // Both sides are at most 10^6, so these products fit in 64 bits.
-  const std::uint64_t rowBytes = static_cast<std::uint64_t>(width_) * 3;
-  const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height_);
-  const std::uint64_t tableBytes = static_cast<std::uint64_t>(height_) * sizeof(std::uint8_t*);
-  if (pixelBytes + tableBytes > kMaxRasterBytes) return false;
-
-  rowTable_ = new (std::nothrow) std::uint8_t*[static_cast<std::size_t>(height_)];
-  if (rowTable_ == nullptr) return false;
-  pixels_ = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(pixelBytes)];
-  if (pixels_ == nullptr) return false;
-  std::memset(pixels_, 255, static_cast<std::size_t>(pixelBytes));
-  for (std::int32_t y = 0; y < height_; ++y)
-    rowTable_[y] = pixels_ + static_cast<std::size_t>(y) * rowBytes;
+  }
+  std::memset(pixels_.get(), 255, rowBytes * rows);
+  for (std::size_t y = 0; y < rows; ++y) rowTable_[y] = pixels_.get() + y * rowBytes;
   return true;
 }
 
@@ -159,20 +169,21 @@ bool RgbRaster::WritePng(std::string& out) {
   if (!Allocated()) return false;
   if (gamma_ < 0.1) gamma_ = 0.7;
   const PngSettings settings{static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_),
-                             bitDepth_, compressionLevel_ == -2 ? 6 : compressionLevel_, gamma_};
+                             bitDepth_,
+                             compressionLevel_ == kDefaultCompressionLevel ? kZlibDefaultLevel
+                                                                            : compressionLevel_,
+                             gamma_};
   const std::size_t before = out.size();
   PngSink sink{&out, false};
-  if (WritePngFile(&sink, settings, rowTable_)) return true;
+  if (WritePngFile(&sink, settings, rowTable_.get())) return true;
   out.resize(before);
   if (sink.outOfMemory) throw std::bad_alloc();
   return false;
 }
 
 void RgbRaster::FreeRows() {
-  delete[] pixels_;
-  pixels_ = nullptr;
-  delete[] rowTable_;
-  rowTable_ = nullptr;
+  pixels_.reset();
+  rowTable_.reset();
 }
 
 std::uint8_t* RgbRaster::Row(std::int32_t y) const {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace render {
@@ -16,6 +17,10 @@ inline constexpr std::int32_t kMaxRasterSide = 1000000;
 // PNG compression of the raster dominates).
 inline constexpr std::uint64_t kMaxRasterBytes = 32ull * 1024 * 1024;
 
+// The compression level that stands for zlib's default; it is written as
+// level 6, any other level as it is.
+inline constexpr std::int32_t kDefaultCompressionLevel = -2;
+
 class RgbRaster {
  public:
   // Colours are 0x00BBGGRR (red in the low byte); the top byte is ignored.
@@ -25,10 +30,14 @@ class RgbRaster {
   RgbRaster(const RgbRaster&) = delete;
   RgbRaster& operator=(const RgbRaster&) = delete;
 
+  // True when Allocate accepts a picture of these sides: both 1 ..
+  // kMaxRasterSide, pixels and row table within kMaxRasterBytes.
+  static bool WithinBounds(std::int32_t width, std::int32_t height);
+
   // Allocates the row table and the pixels (one block that the rows point
   // into) and fills every byte with 255, so the picture is white. False when
-  // a side is <= 0 or above kMaxRasterSide, when the raster would exceed
-  // kMaxRasterBytes, or when memory cannot be had; FreeRows cleans up.
+  // the sides are not WithinBounds or when memory cannot be had; nothing
+  // stays allocated then.
   bool Allocate();
   // Paints w x h pixels from column x of row y; nothing when w <= 0 or
   // h <= 0. No clipping: the caller keeps the rectangle inside the picture.
@@ -60,8 +69,8 @@ class RgbRaster {
   std::int32_t bitDepth_ = 8;
   double gamma_ = 0.5;
   std::uint32_t background_;
-  std::uint8_t** rowTable_ = nullptr;
-  std::uint8_t* pixels_ = nullptr;
+  std::unique_ptr<std::uint8_t*[]> rowTable_;
+  std::unique_ptr<std::uint8_t[]> pixels_;
 };
 
 }  // namespace render

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "cgi_run.h"
+#include "support/hex.h"
+#include "support/lcg.h"
 #include "support/libpng_default.h"
 #include "support/png_inspect.h"
 
@@ -26,54 +28,18 @@ namespace {
 using cgitest::Env;
 using cgitest::GetEnv;
 using cgitest::PostEnv;
+using testsupport::HexDump;
+using testsupport::PercentEncodeAll;
 
 // Deterministic filler data, so that the requests are the same on every run.
-class Lcg {
- public:
-  std::uint32_t Next() {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-
- private:
-  std::uint64_t state_ = 417;
-};
-
-std::string Hex(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
-// Every byte as %XX.
-std::string PercentAll(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    out += '%';
-    out += Hex(std::string_view(&c, 1));
-  }
-  return out;
-}
-
 std::string MixedText(std::size_t n) {
-  static const char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:;-/()!?&=+%#*@'\"\n";
-  Lcg rng;
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += kAlphabet[rng.Next() % (sizeof kAlphabet - 1)];
-  return s;
+  testsupport::Lcg rng(417);
+  return testsupport::MixedText(rng, n);
 }
 
 std::string RandomBytes(std::size_t n) {
-  Lcg rng;
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i)
-    s += static_cast<char>(rng.Next() % 255 + 1);  // %00 would end the value
-  return s;
+  testsupport::Lcg rng(417);
+  return testsupport::NonZeroBytes(rng, n);
 }
 
 std::uint64_t Fnv1a64(const std::vector<std::uint8_t>& bytes) {
@@ -102,11 +68,11 @@ std::string Describe(const testsupport::DecodedPng& png) {
       out << "chunk tIME *\n";
     } else if (chunk.type == "tEXt" &&
                chunk.data.rfind(std::string("Creation Time\0", 14), 0) == 0) {
-      out << "chunk tEXt " << Hex(chunk.data.substr(0, 14)) << " *\n";
+      out << "chunk tEXt " << HexDump(chunk.data.substr(0, 14)) << " *\n";
     } else if (chunk.data.empty()) {
       out << "chunk " << chunk.type << "\n";
     } else {
-      out << "chunk " << chunk.type << " " << Hex(chunk.data) << "\n";
+      out << "chunk " << chunk.type << " " << HexDump(chunk.data) << "\n";
     }
     previous = chunk.type;
   }
@@ -124,11 +90,12 @@ const std::string kPostBody = "data=Hello%2C+World&col=5";
 
 const ReferenceCase kCases[] = {
     {"default", GetEnv(""), "", "empty request: the default symbol, 248 x 48"},
-    {"mixed_text", GetEnv("col=12&data=" + PercentAll(MixedText(1000))), "",
+    {"mixed_text", GetEnv("col=12&data=" + PercentEncodeAll(MixedText(1000))), "",
      "1000 characters of mixed text: every text sub-mode, byte shifts"},
-    {"byte_mode", GetEnv("cmode=3&col=12&data=" + PercentAll(RandomBytes(900))), "",
+    {"byte_mode", GetEnv("cmode=3&col=12&data=" + PercentEncodeAll(RandomBytes(900))), "",
      "900 random bytes in byte mode"},
-    {"large_picture", GetEnv("w=699&h=699&col=10&row=90&y2x=3&data=" + PercentAll(MixedText(800))),
+    {"large_picture",
+     GetEnv("w=699&h=699&col=10&row=90&y2x=3&data=" + PercentEncodeAll(MixedText(800))),
      "", "the largest picture a request can ask for, 10 x 90 symbol"},
     {"numeric_ecl4", GetEnv("cmode=2&ecl=4&col=4&data=" + std::string(120, '7')), "",
      "numeric mode, fixed EC level"},

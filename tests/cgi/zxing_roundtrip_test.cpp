@@ -21,6 +21,8 @@
 #include "cgi_run.h"
 #include "pdf417/barcode.h"
 #include "render/barcode_image.h"
+#include "support/hex.h"
+#include "support/lcg.h"
 
 namespace {
 
@@ -48,23 +50,9 @@ std::string Repeat(const std::string& s, int n) {
 
 // Deterministic digits and mixed text for the long cases.
 std::string Digits(int n) {
+  testsupport::Lcg rng(12345);
   std::string s;
-  unsigned x = 12345;
-  for (int i = 0; i < n; ++i) {
-    x = x * 1103515245u + 12345u;
-    s += static_cast<char>('0' + (x >> 16) % 10);
-  }
-  return s;
-}
-
-std::string Hex2(int b) {
-  const char* digits = "0123456789ABCDEF";
-  return {digits[b >> 4], digits[b & 15]};
-}
-
-std::string AllBytesEscaped() {
-  std::string s;
-  for (int b = 0; b < 256; ++b) s += "~X" + Hex2(b);
+  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + rng.Next() % 10);
   return s;
 }
 
@@ -107,7 +95,7 @@ std::vector<RoundTripCase> Cases() {
       C(false, "data=%e9t%e9", "\xe9t\xe9", false, "", "high bytes in automatic mode"),
       C(false, "data=~X00~X01~X02~Xfe~xff", std::string("\x00\x01\x02\xfe\xff", 5)),
       C(false, "data=%80%81%82%83%84%85%86", "\x80\x81\x82\x83\x84\x85\x86"),
-      C(false, "col=12&data=" + AllBytesEscaped(), AllBytes(), false, "", "every byte value"),
+      C(false, "col=12&data=" + testsupport::TildeHexAll(AllBytes()), AllBytes(), false, "", "every byte value"),
       // Automatic mixing
       C(false, "data=ABC12345678901234def", "ABC12345678901234def"),
       C(false, "data=Invoice+No.+12345678901234567890+total+%E2%82%AC99",
@@ -266,7 +254,7 @@ TEST(ZXingRoundTrip, EveryRequestScansBackExactly) {
       std::string hex;
       for (char ch : c.eci) {
         hex += ' ';
-        hex += Hex2(static_cast<unsigned char>(ch));
+        hex += testsupport::HexByte(static_cast<unsigned char>(ch));
       }
       EXPECT_NE(eciBytes.find(hex), std::string::npos) << eciBytes;
     }

@@ -83,11 +83,13 @@ TEST(CliProcess, FailuresGiveTheirMessageAndStatusAndLeaveNoFile) {
       {{"--data-file", "@", out, "@/x.png"}, "", 66, "pdf417: cannot read '@': Is a directory\n",
        "a folder as data file"},
       // Output that cannot be written.
-      {{"--data", "x", out, "@/no/such/folder/x.png"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile),
-       "folder missing"},
-      {{"--data", "x", out, "@"}, "", 25, ErrorLine(pdf417::kCantOpenOutputFile), "a folder as output"},
+      {{"--data", "x", out, "@/no/such/folder/x.png"}, "", 25,
+       "pdf417: cannot create '@/no/such/folder/x.png': No such file or directory\n", "folder missing"},
+      {{"--data", "x", out, "@"}, "", 64, UsageError("-o wants a file name, not the folder '@'"),
+       "a folder as output"},
       {{"--data-file", "@/big.bin", "--split", out, "@/no/such/folder/x.png"}, "", 25,
-       ErrorLine(pdf417::kCantOpenOutputFile), "split into a missing folder"},
+       "pdf417: cannot create '@/no/such/folder/x-001.png': No such file or directory\n",
+       "split into a missing folder"},
       // Encodes and pictures that fail: the error page's text, the code as status.
       {{"--data", "x", "--col", "0", out, "@/x.png"}, "", 10, ErrorLine(pdf417::kColumnsAndRowsNull),
        "no columns, no rows"},
@@ -151,7 +153,7 @@ TEST(CliProcess, ClosedStandardOutputIsAWriteError) {
   options.Stdout = testsupport::StdoutMode::ClosedPipe;
   const auto r = testsupport::RunProcess(PDF417_CLI_BINARY, {"--data", "x"}, {}, "", options);
   EXPECT_EQ(r.ExitStatus, 26);
-  EXPECT_EQ(r.Stderr, ErrorLine(pdf417::kCantCloseOutputFile));
+  EXPECT_EQ(r.Stderr, "pdf417: cannot write standard output: Broken pipe\n");
 }
 
 TEST(CliProcess, ExistingFileIsReplacedWhole) {

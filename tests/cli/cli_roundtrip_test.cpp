@@ -11,6 +11,7 @@
 
 #include "cli_run.h"
 #include "parallel.h"
+#include "support/hex.h"
 
 namespace {
 
@@ -191,14 +192,8 @@ TEST(CliRoundTrip, SplitSegmentsJoinBackToTheFile) {
 
 TEST(CliRoundTrip, SplitKeepsEscapesWhole) {
   // 1200 bytes written as ~Xhh escapes: no segment may cut one in two.
-  std::string text;
-  std::string expected;
   const std::string data = RandomBytes(1200, 99);
-  const char* hex = "0123456789ABCDEF";
-  for (char ch : data) {
-    const auto b = static_cast<unsigned char>(ch);
-    text += std::string("~X") + hex[b >> 4] + hex[b & 15];
-  }
+  const std::string text = testsupport::TildeHexAll(data);
   TempDir dir;
   const auto r = clitest::RunCli({"--data", text, "--split", "-o", dir / "esc.png"});
   ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;

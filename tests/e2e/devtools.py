@@ -65,6 +65,7 @@ class Browser:
         self.next_id = 0
         self.replies = {}
         self.events = queue.Queue()
+        self.exceptions = []  # uncaught script errors of every page, for the tests to check
         self.lock = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -90,6 +91,8 @@ class Browser:
                         self.replies[message['id']] = message
                         self.lock.notify_all()
                 else:
+                    if message.get('method') == 'Runtime.exceptionThrown':
+                        self.exceptions.append(message['params']['exceptionDetails'])
                     self.events.put(message)
 
     def call(self, method, params=None, session=None, timeout=30):
@@ -115,6 +118,20 @@ class Browser:
         if 'error' in reply:
             raise DevToolsError('%s: %s' % (method, reply['error']))
         return reply.get('result', {})
+
+    def wait_event(self, method, test=lambda params: True, timeout=30):
+        """Parameters of the next event `method` for which test(params) holds; others are dropped."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise DevToolsError('no event %s within %d s' % (method, timeout))
+            try:
+                event = self.events.get(timeout=left)
+            except queue.Empty:
+                continue
+            if event.get('method') == method and test(event.get('params', {})):
+                return event['params']
 
     def open_page(self):
         """A new tab; returns a Page bound to its session."""
@@ -178,6 +195,17 @@ class Page:
             if time.monotonic() > deadline:
                 raise DevToolsError('timed out waiting for ' + (what or expression))
             time.sleep(0.1)
+
+    def type_text(self, text):
+        """Types text into the focused element as keystrokes would; a line feed is the Enter key."""
+        for i, line in enumerate(text.split('\n')):
+            if i > 0:
+                for kind in ('keyDown', 'keyUp'):
+                    self.call('Input.dispatchKeyEvent', {
+                        'type': kind, 'key': 'Enter', 'code': 'Enter', 'windowsVirtualKeyCode': 13,
+                        'nativeVirtualKeyCode': 13, **({'text': '\r'} if kind == 'keyDown' else {})})
+            if line:
+                self.call('Input.insertText', {'text': line})
 
     def navigate(self, url, timeout=30):
         self.call('Page.navigate', {'url': url})

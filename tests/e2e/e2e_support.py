@@ -158,6 +158,31 @@ def scan(png_bytes, workdir, name='symbol.png'):
     return out.stdout
 
 
+def read_symbol(png_bytes, workdir, name='symbol.png'):
+    """What the independent decoder reports of the picture's symbol, or None:
+    'Bytes' (the data), 'BytesECI' (the data with the ECI designators the
+    symbol carries, after the symbology identifier), 'HasECI' (bool) and
+    'ReaderInit' (bool)."""
+    path = os.path.join(workdir, name)
+    with open(path, 'wb') as f:
+        f.write(png_bytes)
+    out = subprocess.run([ZXING, '-format', 'PDF417', path], capture_output=True, timeout=120)
+    if out.returncode != 0 or not out.stdout:
+        return None
+    lines = out.stdout.decode('utf-8', 'replace').splitlines()
+    fields = {}
+    # The Text field comes first and may hold any line: the later lines win.
+    for line in lines:
+        key, colon, value = line.partition(':')
+        if colon:
+            fields[key.strip()] = value.strip()
+    report = {'Bytes': bytes.fromhex(fields.get('Bytes', '')),
+              'BytesECI': bytes.fromhex(fields.get('BytesECI', '')),
+              'HasECI': fields.get('HasECI') == 'true',
+              'ReaderInit': 'Reader Initialisation/Programming' in lines}
+    return report
+
+
 class TempDirTestCase(unittest.TestCase):
     """Gives each test class a private temp folder, removed at the end."""
 

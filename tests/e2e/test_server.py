@@ -2,6 +2,7 @@
 is read back by the independent decoder."""
 
 import concurrent.futures
+import html
 import os
 import re
 import sys
@@ -153,6 +154,20 @@ class ServerTest(e2e.TempDirTestCase):
                     pages[path] = page.decode('utf-8')
                 if anchor:
                     self.assertRegex(pages[path], r'id="%s"' % re.escape(anchor))
+
+    def test_docs_examples_read_back_as_they_say(self):
+        # <pre data-reads="TEXT">URL</pre>: the picture of URL must read as TEXT
+        # marked as UTF-8.
+        _, _, page = self.server.request('GET', '/docs/text.html')
+        examples = re.findall(r'<pre data-reads="([^"]*)">([^<]*)</pre>', page.decode('utf-8'))
+        self.assertGreaterEqual(len(examples), 2)
+        for text, url in examples:
+            with self.subTest(url=url):
+                status, headers, body = self.server.request('GET', url)
+                self.assertImage(status, headers, body)
+                symbol = e2e.read_symbol(body, self.tmp)
+                self.assertEqual(symbol['Bytes'].decode('utf-8'), html.unescape(text))
+                self.assertTrue(symbol['BytesECI'][3:].startswith(b'\\000026'), symbol)
 
     def test_debug_error_pages_are_exact(self):
         # (request, message of the failing code, what the case covers)

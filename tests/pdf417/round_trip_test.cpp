@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pdf417/compaction_fixture.h"
+#include "support/hex.h"
 
 namespace pdf417 {
 namespace {
@@ -31,9 +32,8 @@ Piece RandomPiece(std::mt19937& rng, int mode) {
   }
   if (kind == 2) return {"~7000003", ""};  // ECI group, no content of its own
   if (kind == 3 && mode != 1) {             // any byte, as a hexadecimal escape
-    const unsigned b = rng() % 256;
-    const char hex[] = "0123456789ABCDEF";
-    return {std::string("~X") + hex[b >> 4] + hex[b & 15], std::string(1, static_cast<char>(b))};
+    const std::string b(1, static_cast<char>(rng() % 256));
+    return {testsupport::TildeHexAll(b), b};
   }
   std::string t(1 + rng() % 8, ' ');
   for (char& c : t) c = kText[rng() % kText.size()];

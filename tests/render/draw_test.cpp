@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "render/pixel_trace.h"
+#include "render/rect_union.h"
 #include "render/symbol_fixture.h"
 
 namespace {
@@ -285,6 +288,58 @@ TEST(Draw, UnknownOrientationPaintsOnlyTheBackground) {
   Picture pic(200, 200);
   EXPECT_EQ(Draw(*barcode, pic.raster, pic.rect), 0u);
   EXPECT_TRUE(AllOf(pic.raster, {0, 0, 200, 200}, kYellow));
+}
+
+
+// What the drawing hands a sink: the picture as background first, then bars
+// with an area inside it, covering exactly the pixels the raster paints.
+class Recorder final : public render::RectSink {
+ public:
+  void Paint(const PixelRect& rect, render::RectPaint paint) override {
+    (paint == render::RectPaint::Bar ? bars : backgrounds).push_back(rect);
+    if (paint == render::RectPaint::Background && !bars.empty()) backgroundAfterBars = true;
+  }
+  std::vector<PixelRect> bars, backgrounds;
+  bool backgroundAfterBars = false;
+};
+
+TEST(DrawRects, BarsCoverWhatTheRasterPaints) {
+  const SymbolShape shapes[] = {
+      {.rows = 6},
+      {.rows = 0, .columns = 5, .orientation = 90, .data = "Turned, five columns"},
+      {.rows = 9, .orientation = 180, .compact = true},
+      {.rows = 0, .columns = 2, .orientation = 270, .quiet = false, .y2x = 0},
+  };
+  for (const SymbolShape& shape : shapes) {
+    const std::string why = "orientation " + std::to_string(shape.orientation);
+    auto barcode = MakeSymbol(shape);
+    barcode->SetForeColor(0x0000FF);
+    const PixelRect picture = PixelRect::FromLtrb(3, 5, 303, 290);
+    Recorder recorder;
+    ASSERT_EQ(render::DrawRects(*barcode, picture, recorder), 0u) << why;
+    EXPECT_EQ(recorder.backgrounds, std::vector<PixelRect>{picture}) << why;
+    EXPECT_FALSE(recorder.backgroundAfterBars) << why;
+    for (const PixelRect& r : recorder.bars) {
+      EXPECT_TRUE(r.Width() > 0 && r.Height() > 0 && r.Left >= picture.Left &&
+                  r.Right <= picture.Right && r.Top >= picture.Top && r.Bottom <= picture.Bottom)
+          << why << " " << r;
+    }
+    Picture pic(310, 300);
+    ASSERT_EQ(Draw(*barcode, pic.raster, picture), 0u) << why;
+    EXPECT_EQ(render::UnionAsRowRuns(recorder.bars), rendertest::TraceColour(pic.raster, 0x0000FF))
+        << why;
+  }
+}
+
+TEST(DrawRects, RefusalsReachNoSink) {
+  auto barcode = MakeSymbol({.rows = 25});
+  Recorder recorder;
+  EXPECT_EQ(render::DrawRects(*barcode, PixelRect::FromLtrb(0, 0, 200, 100), recorder), 15u);
+  EXPECT_EQ(render::DrawRects(*barcode, PixelRect::FromLtrb(0, 0, 100, 400), recorder), 14u);
+  ASSERT_EQ(barcode->SetDataRows(0), 0u);
+  ASSERT_EQ(barcode->SetDataColumns(0), 10u);  // columns and rows both 0
+  EXPECT_EQ(render::DrawRects(*barcode, PixelRect::FromLtrb(0, 0, 200, 100), recorder), 10u);
+  EXPECT_TRUE(recorder.bars.empty() && recorder.backgrounds.empty());
 }
 
 }  // namespace

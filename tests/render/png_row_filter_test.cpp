@@ -13,6 +13,7 @@
 
 #include "render/draw.h"
 #include "render/rgb_raster.h"
+#include "support/lcg.h"
 #include "support/libpng_default.h"
 #include "support/png_inspect.h"
 #include "symbol_fixture.h"
@@ -34,15 +35,6 @@ std::string WriterIdat(RgbRaster& raster) {
   EXPECT_TRUE(raster.WritePng(out));
   return testsupport::ParsePng(out).ImageData();
 }
-
-// Fixed pseudo-random bytes.
-struct Lcg {
-  std::uint64_t state = 1;
-  std::uint8_t Next() {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint8_t>(state >> 56);
-  }
-};
 
 using Painter = std::function<void(RgbRaster&)>;
 
@@ -83,8 +75,8 @@ const IdatCase kCases[] = {
      "grey on grey, upside down"},
     {64, 64,
      [](RgbRaster& r) {
-       Lcg g;
-       EachByte(r, [&](int, int, int) { return g.Next(); });
+       testsupport::Lcg g(1);
+       EachByte(r, [&](int, int, int) { return g.NextByte(); });
      },
      "noise: every filter wins somewhere"},
     {50, 40,
@@ -96,8 +88,8 @@ const IdatCase kCases[] = {
      "gradients: Sub, Up and Paeth beat None"},
     {37, 60,
      [](RgbRaster& r) {
-       Lcg g;
-       EachByte(r, [&](int, int, int) { return static_cast<std::uint8_t>(g.Next() & 0x81); });
+       testsupport::Lcg g(1);
+       EachByte(r, [&](int, int, int) { return static_cast<std::uint8_t>(g.NextByte() & 0x81); });
        RepeatRows(r, [](int y) { return y % 7 == 0 || y % 11 == 3; });
      },
      "runs of repeated rows between changes, odd width"},

@@ -27,6 +27,9 @@ enum class StdoutMode {
   Capture,    // a pipe that is read to the end
   ClosedPipe, // a pipe whose reading end is closed before the child starts (EPIPE)
   ClosedFd,   // file descriptor 1 is not open in the child (EBADF)
+  // A non-blocking pipe of one page, read a little at a time with pauses:
+  // the child's writes meet EAGAIN.
+  SlowNonBlocking,
 };
 
 struct ProcessOptions {
@@ -88,6 +91,11 @@ inline ProcessResult RunProcess(const std::string& path, const std::vector<std::
     return result;
   }
   if (options.Stdout == StdoutMode::ClosedPipe) detail::CloseFd(out[0]);
+  const bool slow = options.Stdout == StdoutMode::SlowNonBlocking;
+  if (slow) {
+    ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+    ::fcntl(out[1], F_SETFL, ::fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  }
 
   // Everything execve needs is built before fork: the child only calls
   // async-signal-safe functions.
@@ -171,17 +179,18 @@ inline ProcessResult RunProcess(const std::string& path, const std::vector<std::
         detail::CloseFd(inFd);  // the child stopped reading
       }
     }
-    auto drain = [&](int index, int& fd, std::string& into) {
+    auto drain = [&](int index, int& fd, std::string& into, std::size_t most) {
       if (index < 0 || fds[index].revents == 0) return;
-      const ssize_t r = ::read(fd, buffer, sizeof buffer);
+      const ssize_t r = ::read(fd, buffer, most);
       if (r > 0) {
         into.append(buffer, static_cast<std::size_t>(r));
       } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
         detail::CloseFd(fd);
       }
     };
-    drain(outIndex, outFd, result.Stdout);
-    drain(errIndex, errFd, result.Stderr);
+    drain(outIndex, outFd, result.Stdout, slow ? 256 : sizeof buffer);
+    drain(errIndex, errFd, result.Stderr, sizeof buffer);
+    if (slow && outIndex >= 0 && fds[outIndex].revents != 0) ::usleep(1000);
   }
   detail::CloseFd(inFd);
   detail::CloseFd(outFd);
