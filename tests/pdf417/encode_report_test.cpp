@@ -74,6 +74,25 @@ std::string RandomData(std::mt19937& rng) {
   return data;
 }
 
+struct EncodeSetup {
+  std::string data;
+  int mode = 0;
+  int columns = 3;
+  int level = 9;
+  bool macro = false;  // as the one segment of its file
+};
+
+ErrorCode Encode(Pdf417Barcode& b, const EncodeSetup& s) {
+  b.SetLocked(true);
+  b.SetDataToEncode(s.data);
+  b.SetCompactionMode(s.mode);
+  b.SetDataColumns(s.columns);
+  b.SetErrorCorrectionLevel(s.level);
+  b.SetMacroPDF(s.macro);
+  b.SetMacroSegmentCount(1);
+  return b.SetLocked(false);
+}
+
 TEST(EncodeReport, RunsAreWhatTheCodewordsSay) {
   std::mt19937 rng(417);
   int compacted = 0;
@@ -81,12 +100,7 @@ TEST(EncodeReport, RunsAreWhatTheCodewordsSay) {
     const std::string data = RandomData(rng);
     const int mode = static_cast<int>(rng() % 4);
     Pdf417Barcode b;
-    b.SetLocked(true);
-    b.SetDataToEncode(data);
-    b.SetCompactionMode(mode);
-    b.SetDataColumns(30);
-    b.SetErrorCorrectionLevel(0);
-    b.SetLocked(false);
+    Encode(b, {data, mode, 30, 0});
     const EncodeReport& r = b.Report();
     if (!r.Compacted) continue;
     ++compacted;
@@ -102,11 +116,7 @@ TEST(EncodeReport, RunsAreWhatTheCodewordsSay) {
 }
 
 TEST(EncodeReport, BudgetOfASymbol) {
-  const struct {
-    std::string data;
-    int mode, columns, level;
-    bool macro;
-  } cases[] = {
+  const EncodeSetup cases[] = {
       {"1234567", 0, 3, 9, false},
       {"", 0, 3, 9, false},
       {"Lot 12345678901234 ~X00~X01", 0, 5, 3, false},
@@ -115,14 +125,7 @@ TEST(EncodeReport, BudgetOfASymbol) {
   };
   for (const auto& c : cases) {
     Pdf417Barcode b;
-    b.SetLocked(true);
-    b.SetDataToEncode(c.data);
-    b.SetCompactionMode(c.mode);
-    b.SetDataColumns(c.columns);
-    b.SetErrorCorrectionLevel(c.level);
-    b.SetMacroPDF(c.macro);
-    b.SetMacroSegmentCount(1);
-    ASSERT_EQ(b.SetLocked(false), kOk) << c.data;
+    ASSERT_EQ(Encode(b, c), kOk) << c.data;
     const EncodeReport& r = b.Report();
     EXPECT_TRUE(r.Compacted);
     EXPECT_EQ(r.MacroBuilt, c.macro);
