@@ -1,6 +1,7 @@
 // Pdf417Barcode: construction, property setters and the encode pipeline.
 #include "pdf417/barcode.h"
 
+#include <limits>
 #include <utility>
 
 #include "pdf417/error_correction.h"
@@ -10,6 +11,12 @@ namespace pdf417 {
 namespace {
 
 constexpr std::size_t kCodewordReserve = 1000;
+
+// A codeword count for the report; no data comes near the limit.
+int ReportedCount(std::size_t n) {
+  constexpr std::size_t kMax = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(n < kMax ? n : kMax);
+}
 
 }  // namespace
 
@@ -166,7 +173,7 @@ ErrorCode Pdf417Barcode::Encode() {
   const ErrorCode macroResult = BuildMacroBlock(macro);
   if (macroResult == kOk && macroPdf_) {
     report_.MacroBuilt = true;
-    report_.MacroCodewords = static_cast<int>(macro.size());
+    report_.MacroCodewords = ReportedCount(macro.size());
   }
 
   ErrorCode rc = kOk;
@@ -184,7 +191,7 @@ ErrorCode Pdf417Barcode::Encode() {
   }
   if (rc != kOk) return rc;
   report_.Compacted = true;
-  report_.DataCodewords = static_cast<int>(codewords_.size() - 1);
+  report_.DataCodewords = ReportedCount(codewords_.size() - 1);
   if (macroResult != kOk) return macroResult;
 
   const std::size_t dataCount = codewords_.size() + macro.size();
@@ -198,7 +205,7 @@ ErrorCode Pdf417Barcode::Encode() {
   const int k = SelectErrorCorrection(count);
   report_.EcLevel = usedEcLevel_;
   report_.EcCodewords = k;
-  report_.NeededCodewords = static_cast<int>(dataCount) + k;
+  report_.NeededCodewords = ReportedCount(dataCount + static_cast<std::size_t>(k));
   if (dataCount + static_cast<std::size_t>(k) > static_cast<std::size_t>(kMaxSymbolCodewords)) {
     return kDataCountAbove928;
   }
