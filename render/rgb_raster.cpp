@@ -101,6 +101,12 @@ bool WritePngFile(PngSink* sink, const PngSettings& settings, png_bytepp rows) {
 
 }  // namespace
 
+std::uint64_t RasterMemory(std::int32_t width, std::int32_t height) {
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * 3;
+  const auto rows = static_cast<std::uint64_t>(height);
+  return rowBytes * rows + rows * sizeof(std::uint8_t*) + kPngRowBuffers * (rowBytes + 1);
+}
+
 RgbRaster::RgbRaster(std::int32_t width, std::int32_t height, std::uint32_t background,
                      std::int32_t compressionLevel)
     : compressionLevel_(compressionLevel),
@@ -112,11 +118,7 @@ RgbRaster::~RgbRaster() = default;
 
 bool RgbRaster::WithinBounds(std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0 || width > kMaxRasterSide || height > kMaxRasterSide) return false;
-  // Both sides are at most 10^6, so these products fit in 64 bits.
-  const std::uint64_t pixelBytes =
-      static_cast<std::uint64_t>(width) * 3 * static_cast<std::uint64_t>(height);
-  const std::uint64_t tableBytes = static_cast<std::uint64_t>(height) * sizeof(std::uint8_t*);
-  return pixelBytes + tableBytes <= kMaxRasterBytes;
+  return RasterMemory(width, height) <= kMaxRasterBytes;
 }
 
 bool RgbRaster::Allocate() {

@@ -10,12 +10,22 @@ namespace render {
 
 // Largest picture side, in pixels, that the PNG library accepts.
 inline constexpr std::int32_t kMaxRasterSide = 1000000;
-// Largest raster, pixel bytes (Width * 3 * Height) plus the row table, that
-// Allocate accepts; larger pictures are refused like an exhausted allocation.
-// 32 MiB holds a picture of about 3300 x 3300 pixels, far beyond any screen or
-// print use, and keeps the worst request well under a second of work (the
-// PNG compression of the raster dominates).
+// Largest memory of a picture, RasterMemory, that Allocate accepts; larger
+// pictures are refused like an exhausted allocation. 32 MiB holds a picture
+// of about 3300 x 3300 pixels, far beyond any screen or print use, and keeps
+// the worst request well under a second of work (the PNG compression of the
+// raster dominates).
 inline constexpr std::uint64_t kMaxRasterBytes = 32ull * 1024 * 1024;
+// Row buffers that libpng allocates while writing with more than one filter
+// allowed (the row, the row above, the filtered row and a trial row), each
+// a pixel row and its filter byte. For a picture a million pixels wide they
+// weigh as much as a dozen of its rows.
+inline constexpr std::uint64_t kPngRowBuffers = 4;
+
+// The memory a picture takes, in bytes: its pixels (width * 3 * height),
+// its row table and the PNG library's row buffers. Sides must be positive
+// and at most kMaxRasterSide (the result then fits in 64 bits).
+std::uint64_t RasterMemory(std::int32_t width, std::int32_t height);
 
 // The compression level that stands for zlib's default; it is written as
 // level 6, any other level as it is.
@@ -31,7 +41,7 @@ class RgbRaster {
   RgbRaster& operator=(const RgbRaster&) = delete;
 
   // True when Allocate accepts a picture of these sides: both 1 ..
-  // kMaxRasterSide, pixels and row table within kMaxRasterBytes.
+  // kMaxRasterSide, RasterMemory within kMaxRasterBytes.
   static bool WithinBounds(std::int32_t width, std::int32_t height);
 
   // Allocates the row table and the pixels (one block that the rows point

@@ -14,9 +14,7 @@ import e2e_support as e2e  # noqa: E402
 BUILD, CGI = e2e.parse_args()
 CGI_PATH = '/cgi-bin/pdf417.cgi'
 
-ERROR_PAGE = ("<html><head><title>Quadrel application</title></head><body>\n"
-              "<b><font color='#ff0000'>%s</font></b>\n"
-              "</body></html>\n")
+ERROR_PAGE = e2e.ERROR_PAGE
 
 
 def form(**params):
@@ -46,38 +44,11 @@ SYMBOLS = [
 ]
 
 
-class ServerTest(e2e.TempDirTestCase):
+class ServerTest(e2e.ServerTestCase):
 
     @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.server = e2e.Server(BUILD, CGI)
-        try:
-            cls.server.start()
-        except BaseException:
-            super().tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        super().tearDownClass()
-
-    def get(self, query):
-        return self.server.request('GET', CGI_PATH + ('?' + query if query else ''))
-
-    def post(self, body):
-        return self.server.request('POST', CGI_PATH, body=body.encode('latin-1'))
-
-    def assertImage(self, status, headers, body):
-        self.assertEqual(status, 200)
-        self.assertEqual(headers.get('content-type'), 'image/png')
-        self.assertTrue(body.startswith(e2e.PNG_SIGNATURE), body[:64])
-
-    def assertServerError(self, status, headers, body):
-        self.assertEqual(status, 500, body[:200])
-        self.assertNotEqual(headers.get('content-type'), 'image/png')
-        self.assertFalse(body.startswith(e2e.PNG_SIGNATURE))
+    def make_server(cls):
+        return e2e.Server(BUILD, CGI)
 
     def test_get_and_post_answer_with_scannable_pictures(self):
         for params, expected, comment in SYMBOLS:
@@ -233,9 +204,7 @@ class ServerTest(e2e.TempDirTestCase):
         self.assertEqual(e2e.scan(body, self.tmp), b'still here')
 
     def test_request_size_limit(self):
-        def padded(total, head='data=limit'):
-            return head + '&pad=' + 'p' * (total - len(head) - 5)
-
+        padded = e2e.padded
         exact = padded(3600)
         self.assertEqual(len(exact), 3600)
         for method, send in (('GET', self.get), ('POST', self.post)):
@@ -296,6 +265,27 @@ class ServerTest(e2e.TempDirTestCase):
         for (method, query, expected), got in zip(jobs, decoded):
             with self.subTest(method=method, query=query):
                 self.assertEqual(got, expected)
+
+
+class ServePortInUseTest(e2e.TempDirTestCase):
+    """make serve (scripts/serve) on a port that is taken says so and fails,
+    without first saying that it serves."""
+
+    def test_port_in_use(self):
+        import socket
+        import subprocess
+        for listening in (True, False):
+            with self.subTest(listening=listening), socket.socket() as taken:
+                taken.bind(('127.0.0.1', 0))
+                if listening:
+                    taken.listen()
+                port = taken.getsockname()[1]
+                env = dict(os.environ, PORT=str(port), SERVE_DIR=os.path.join(self.tmp, 'serve'))
+                out = subprocess.run([os.path.join(e2e.REPO, 'scripts', 'serve'), BUILD], env=env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+                self.assertEqual(out.returncode, 1, out.stderr)
+                self.assertEqual(out.stdout, '')
+                self.assertIn('port %d on 127.0.0.1 is in use' % port, out.stderr)
 
 
 if __name__ == '__main__':

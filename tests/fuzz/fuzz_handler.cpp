@@ -101,7 +101,9 @@ void CheckResponse(int status, const std::string& out) {
     const std::uint64_t width = be32(16);
     const std::uint64_t height = be32(20);
     if (width < 1 || height < 1 || width > render::kMaxRasterSide ||
-        height > render::kMaxRasterSide || width * 3 * height > render::kMaxRasterBytes)
+        height > render::kMaxRasterSide ||
+        render::RasterMemory(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)) >
+            render::kMaxRasterBytes)
       std::abort();
     return;
   }

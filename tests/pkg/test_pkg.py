@@ -296,7 +296,8 @@ class DebTest(unittest.TestCase, ProgramsCheck):
             'usr/share/man/man1/pdf417.1.gz', 'usr/share/man/man8/pdf417.cgi.8.gz',
             'usr/share/doc/pdf417/README.md.gz', 'usr/share/doc/pdf417/copyright',
             'usr/share/doc/pdf417/changelog.gz', 'usr/share/lintian/overrides/pdf417',
-        } | repo_files('www', 'usr/share/pdf417/www') | self.conffiles()
+        } | repo_files('www', 'usr/share/pdf417/www') | self.conffiles() \
+          | repo_files('conf/fcgiwrap', 'usr/share/doc/pdf417/examples/fcgiwrap')
         self.assertEqual(set(entries), expected)
         for path, mode in entries.items():
             program = path in ('usr/bin/pdf417', 'usr/lib/cgi-bin/pdf417.cgi')

@@ -114,14 +114,23 @@ TEST(RgbRaster, AllocateRefusesSizesBeyondItsBounds) {
 }
 
 TEST(RgbRaster, RasterBoundIsExact) {
-  // Pixels plus row table exactly at the bound fit; one more row does not.
-  constexpr std::uint64_t kPerRow = 3 * 4096 + sizeof(std::uint8_t*);
-  const auto rows = static_cast<std::int32_t>(render::kMaxRasterBytes / kPerRow);
-  RgbRaster fits(4096, rows, 0xFFFFFF, -2);
-  EXPECT_TRUE(fits.Allocate());
-  fits.FreeRows();
-  RgbRaster tooLarge(4096, rows + 1, 0xFFFFFF, -2);
-  EXPECT_FALSE(tooLarge.Allocate());
+  // Pixels, row table and libpng's row buffers at the bound fit; one more row
+  // does not. Tall pictures are bounded by their pixels, wide ones also by
+  // libpng's buffers: 999933 x 11 (31.5 MiB of pixels) needs 43 MiB in all.
+  for (const std::int32_t width : {4096, 999933}) {
+    constexpr std::uint64_t kPngBuffers = render::kPngRowBuffers;
+    const std::uint64_t perRow = 3ull * width + sizeof(std::uint8_t*);
+    const std::uint64_t buffers = kPngBuffers * (3ull * width + 1);
+    const auto rows = static_cast<std::int32_t>((render::kMaxRasterBytes - buffers) / perRow);
+    EXPECT_LE(render::RasterMemory(width, rows), render::kMaxRasterBytes);
+    EXPECT_GT(render::RasterMemory(width, rows + 1), render::kMaxRasterBytes);
+    RgbRaster fits(width, rows, 0xFFFFFF, -2);
+    EXPECT_TRUE(fits.Allocate()) << width;
+    fits.FreeRows();
+    RgbRaster tooLarge(width, rows + 1, 0xFFFFFF, -2);
+    EXPECT_FALSE(tooLarge.Allocate()) << width;
+  }
+  EXPECT_GT(render::RasterMemory(999933, 11), render::kMaxRasterBytes);
 }
 
 TEST(RgbRaster, FreeRowsIsHarmlessInAnyState) {
