@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "cgi/pages.h"
 #include "cli/batch_lines.h"
 #include "cli/data_input.h"
 #include "cli/escape_cuts.h"
@@ -31,6 +30,8 @@
 #include "cli/usage_text.h"
 #include "cli/value_parse.h"
 #include "pdf417/barcode.h"
+#include "pdf417/error_text.h"
+#include "pdf417/limits.h"
 #include "render/barcode_image.h"
 #include "render/svg_image.h"
 
@@ -55,7 +56,7 @@ int UsageError(const std::string& message) {
 // The code's message, as the error page shows it, and the code's status;
 // `where` names the piece of a series that failed.
 int Failure(ErrorCode code, const std::string& where = {}) {
-  const std::string text = cgi::ErrorText(code);
+  const std::string text = pdf417::ErrorText(code);
   WriteError((where.empty() ? text : "pdf417: " + where + ": " + text) + "\n");
   return ExitStatusFor(code);
 }
@@ -253,7 +254,9 @@ int RunSplit(const Run& run) {
       bytes.size(), cuts, [&](std::size_t begin, std::size_t end, std::int32_t index, bool last) {
         progress.Show("planning", begin, bytes.size(), "bytes");
         Trial t;
-        t.Result = encodePiece(begin, end, index, last ? index : kMaxSegments, trial, trialSettings);
+        t.Result = encodePiece(begin, end, index, last ? index : pdf417::kMaxMacroSegments, trial,
+                               trialSettings);
+        t.Measure = static_cast<std::size_t>(std::max(0, trial.Report().DataCodewords));
         return t;
       });
   if (plan.Error != pdf417::kOk) {

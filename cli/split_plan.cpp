@@ -194,7 +194,7 @@ SplitPlan PlanSegments(std::size_t length, const std::vector<bool>& cuts, const 
       plan.Error = whole;
       return plan;
     }
-    if (index == kMaxSegments) {
+    if (index == pdf417::kMaxMacroSegments) {
       plan.Error = pdf417::kMacroSegmentCount;
       return plan;
     }

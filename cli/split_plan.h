@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "pdf417/error_code.h"
+#include "pdf417/limits.h"
 
 namespace cli {
 
 // No symbol holds more source bytes than this (numeric compaction of digits
 // given as escapes stays below it), which bounds every search.
 inline constexpr std::size_t kMaxSegmentBytes = 12000;
-inline constexpr std::int32_t kMaxSegments = 99999;
 
 // What one trial encode tells.
 struct Trial {

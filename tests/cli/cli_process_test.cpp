@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cgi/pages.h"
 #include "cli/usage_text.h"
 #include "cli_run.h"
 #include "pdf417/error_code.h"
+#include "pdf417/error_text.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using clitest::TempDir;
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
-std::string ErrorLine(pdf417::ErrorCode code) { return std::string(cgi::ErrorText(code)) + "\n"; }
+std::string ErrorLine(pdf417::ErrorCode code) { return std::string(pdf417::ErrorText(code)) + "\n"; }
 
 std::string UsageError(const std::string& message) {
   return "pdf417: " + message + "\n" + cli::kTryHelpText;
@@ -132,6 +132,10 @@ std::vector<FailureCase> FailureCases() {
        ErrorLine(pdf417::kCantInitializePng), "split: a single symbol that cannot be drawn"},
       {{"--data-file", "@/big.bin", "--split", "--width", "200", "--height", "10", out, "@/x.png"},
        "", 15, ErrorLine(pdf417::kRowsTooLarge), "split: not even one byte fits the picture"},
+      {{"--data", "x", "--col", "30", "--row", "31", out, "@/x.png"}, "", 7,
+       ErrorLine(pdf417::kDataCountAbove928), "30 x 31 cells are more than a symbol holds"},
+      {{"--data-file", "@/big.bin", "--split", "--col", "30", "--row", "31", out, "@/x.png"}, "", 7,
+       ErrorLine(pdf417::kDataCountAbove928), "split: no piece fits a grid above 928 cells"},
       {{"--data", "x", "--xdim", "2000000000", out, "@/x.png"}, "", 1,
        ErrorLine(pdf417::kInvalidArgument), "picture sides beyond 32 bits"},
       {{"--data", "x", "--file-name", "\x01", out, "@/x.png"}, "", 20,
@@ -249,6 +253,17 @@ TEST(CliProcess, ExplainTellsTheChoicesAndWhatToChange) {
   // The error message itself stays the last line.
   const std::string last = ErrorLine(pdf417::kDataCountAbove928);
   EXPECT_EQ(big.Stderr.substr(big.Stderr.size() - last.size()), last);
+
+  // A grid of more cells than one symbol holds is refused, and said so.
+  const auto grid =
+      RunCli({"--data", "A", "--col", "30", "--row", "31", "--ecl", "1", "--explain", "-o", "-"});
+  EXPECT_EQ(grid.ExitStatus, 7);
+  EXPECT_EQ(grid.Stdout, "");
+  EXPECT_EQ(grid.Stderr,
+            "pdf417: data: 1 characters -> 1 data codewords in 1 run: text 1\n"
+            "pdf417: grid: 30 data columns x 31 rows = 930 codewords, above the 928 of one symbol\n"
+            "pdf417: try: fewer columns (--col) or rows (--row): columns x rows at most 928\n" +
+                last);
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 // escape processing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "cli/data_input.h"
 #include "cli/escape_cuts.h"
 #include "cli/split_plan.h"
+#include "cli/symbol_setup.h"
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 
 namespace {
 
@@ -105,6 +110,62 @@ TEST(SplitPlan, TrialsStayFewPerSegment) {
   }
 }
 
+// What a plain binary search over each piece's size costs: the way pieces
+// were found before the search was steered by the measure.
+std::size_t BinarySearchTrials(std::size_t length, const cli::SegmentTrial& trial,
+                               std::size_t& segments) {
+  std::size_t trials = 0;
+  std::size_t begin = 0;
+  for (std::int32_t index = 1;; ++index) {
+    ++trials;
+    if (length - begin <= cli::kMaxSegmentBytes && trial(begin, length, index, true).Result == 0) break;
+    std::size_t lo = begin;
+    std::size_t hi = std::min(length - 1, begin + cli::kMaxSegmentBytes);
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo + 1) / 2;
+      ++trials;
+      if (trial(begin, mid, index, false).Result == 0) {
+        lo = mid;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    begin = lo;
+    ++segments;
+  }
+  ++segments;
+  return trials;
+}
+
+TEST(SplitPlan, FewerTrialEncodesThanABinarySearch) {
+  // The real encoder, on random bytes at 30 columns: pieces of some 800
+  // bytes whose codewords wander as the compaction's runs change.
+  std::string data(60000, '\0');
+  std::mt19937 gen(21);
+  for (char& ch : data) ch = static_cast<char>(gen() & 0xFF);
+  pdf417::Pdf417Barcode barcode;
+  const cli::SegmentTrial trial = [&](std::size_t begin, std::size_t end, std::int32_t index,
+                                      bool last) {
+    render::BarcodeSettings settings;
+    settings.DataColumns = 30;
+    settings.Data = cli::DoubleTildes(std::string_view(data).substr(begin, end - begin));
+    cli::MacroOptions macro;
+    macro.Given = true;
+    macro.FileId = "#123456789";
+    macro.SegmentIndex = index;
+    macro.SegmentCount = last ? index : pdf417::kMaxMacroSegments;
+    const pdf417::ErrorCode e = cli::EncodeSymbol(settings, &macro, barcode);
+    return cli::Trial{e, static_cast<std::size_t>(std::max(0, barcode.Report().DataCodewords))};
+  };
+  const cli::SplitPlan plan = PlanSegments(data.size(), {}, trial);
+  ASSERT_EQ(plan.Error, pdf417::kOk);
+  std::size_t segments = 0;
+  const std::size_t binary = BinarySearchTrials(data.size(), trial, segments);
+  EXPECT_LE(plan.Ends.size(), segments + 1) << "pieces as large, give or take one";
+  EXPECT_LT(plan.Trials * 2, binary) << plan.Trials << " trial encodes against " << binary;
+  EXPECT_LE(plan.Trials, plan.Ends.size() * 6) << plan.Trials << " for " << plan.Ends.size();
+}
+
 TEST(SplitPlan, WithoutAMeasureTheSearchStillEnds) {
   // Trials that tell nothing but fit or not still find the largest pieces.
   const cli::SplitPlan plan = PlanSegments(
@@ -135,7 +196,7 @@ TEST(SplitPlan, PiecesEndOnlyAtAllowedCuts) {
 pdf417::ItemStream Items(std::string_view data) {
   pdf417::Pdf417Barcode parser;
   pdf417::ItemStream items;
-  parser.ParseEscapes(data, items);
+  pdf417::testing::Stages::ParseEscapes(parser, data, items);
   return items;
 }
 
