@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_process.h"
+
 namespace clitest {
 
 struct TerminalRun {
@@ -44,14 +46,8 @@ inline TerminalRun RunOnTerminal(const std::vector<std::string>& args,
     ::tcsetattr(slave, TCSANOW, &mode);
   }
 
-  std::vector<char*> argv;
   const std::string program = PDF417_CLI_BINARY;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  testsupport::ExecVectors exec = testsupport::ExecVectorsFor(program, args, env);
 
   const pid_t pid = ::fork();
   if (pid < 0) {
@@ -65,7 +61,7 @@ inline TerminalRun RunOnTerminal(const std::vector<std::string>& args,
     ::dup2(null, 1);
     ::dup2(slave, 2);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execve(argv[0], argv.data(), envp.data());
+    ::execve(program.c_str(), exec.Argv.data(), exec.Envp.data());
     ::_exit(127);
   }
   run.Started = true;
