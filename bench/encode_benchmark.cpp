@@ -73,10 +73,10 @@ void BM_EncodeDefault(benchmark::State& state) { RunEncode(state, {"1234567", 0,
 void BM_EncodeMixedText1000(benchmark::State& state) { RunEncode(state, {MixedText(1000), 0, 20, 9}); }
 void BM_EncodeDigits2000(benchmark::State& state) { RunEncode(state, {Digits(2000), 0, 30, 9}); }
 void BM_EncodeBytes900(benchmark::State& state) { RunEncode(state, {RandomBytes(900), 3, 30, 9}); }
-// 415 text codewords + descriptor + 512 EC codewords: 30 x 31 cells, the
-// largest grid level 8 allows.
+// 415 text codewords + descriptor + 512 EC codewords: 29 x 32 = 928 cells,
+// the largest symbol there is.
 void BM_EncodeLargestLevel8(benchmark::State& state) {
-  RunEncode(state, {std::string(830, 'A'), 1, 30, 8});
+  RunEncode(state, {std::string(830, 'A'), 1, 29, 8});
 }
 
 // Construction encodes the defaults once, as every request does.

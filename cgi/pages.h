@@ -1,16 +1,16 @@
-// Error texts and the two HTML responses: the help page and the error page.
+// The two HTML responses: the help page and the error page, which shows the
+// encoder's message of the code.
 #pragma once
 
 #include <string>
 
 #include "pdf417/error_code.h"
+#include "pdf417/error_text.h"
 
 namespace cgi {
 
 using pdf417::ErrorCode;
-
-// Message of a code; "Error: Unknown error." for codes without one.
-const char* ErrorText(ErrorCode code);
+using pdf417::ErrorText;
 
 // Append the complete CGI response (header, blank line, HTML) to `out`.
 void WriteErrorPage(ErrorCode code, std::string& out);

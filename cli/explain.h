@@ -9,8 +9,9 @@
 namespace cli {
 
 // The runs and their compaction modes, the codeword budget, the grid and the
-// EC level of the symbol `barcode` last encoded; when `result` (the encode's
-// or the picture's) is not 0, what was needed and which setting to change.
+// EC level of the symbol `barcode` last encoded, as its encode report tells
+// them; when `result` (the encode's or the picture's) is not 0, what was
+// needed and which setting to change.
 std::string Explain(const pdf417::Pdf417Barcode& barcode, pdf417::ErrorCode result);
 
 }  // namespace cli

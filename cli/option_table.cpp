@@ -131,6 +131,12 @@ const OtherOption kOtherOptionTable[] = {
      [](CliOptions& o, std::string_view v) { return StoreColour(o.Settings.BackColor, v); }},
     {param::kForeColor.Option, ColourWanted,
      [](CliOptions& o, std::string_view v) { return StoreColour(o.Settings.ForeColor, v); }},
+    {"output", [] { return std::string("a file name, or - for standard output"); },
+     [](CliOptions& o, std::string_view v) {
+       if (v.empty()) return false;
+       o.Output = std::string(v);
+       return true;
+     }},
     {"format", [] { return std::string("png or svg"); },
      [](CliOptions& o, std::string_view v) {
        if (v == "png") {
@@ -146,9 +152,11 @@ const OtherOption kOtherOptionTable[] = {
 
 const FlagOption kFlagOptionTable[] = {
     {"escapes", &CliOptions::Escapes}, {"split", &CliOptions::Split},
-    {"explain", &CliOptions::Explain}, {"help", &CliOptions::Help},
+    {"batch", &CliOptions::Batch},     {"explain", &CliOptions::Explain},
+    {"silent", &CliOptions::Silent},   {"help", &CliOptions::Help},
     {"version", &CliOptions::Version},
 };
+
 
 }  // namespace
 
@@ -156,5 +164,16 @@ const std::span<const IntegerOption> kIntegerOptions(kIntegerOptionTable);
 const std::span<const TextOption> kTextOptions(kTextOptionTable);
 const std::span<const OtherOption> kOtherOptions(kOtherOptionTable);
 const std::span<const FlagOption> kFlagOptions(kFlagOptionTable);
+
+std::string OptionNames(std::string_view name) {
+  std::string names;
+  for (const ShortOption& s : kShortOptions) {
+    if (s.Name == name) {
+      names = std::string("-") + s.Letter + ", ";
+      break;
+    }
+  }
+  return names + "--" + std::string(name);
+}
 
 }  // namespace cli

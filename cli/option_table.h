@@ -40,9 +40,28 @@ struct FlagOption {
   bool CliOptions::*Field;
 };
 
+// A one-letter name for a long option ("-d" for "--data").
+struct ShortOption {
+  char Letter;
+  std::string_view Name;
+};
+
 extern const std::span<const IntegerOption> kIntegerOptions;
 extern const std::span<const TextOption> kTextOptions;
 extern const std::span<const OtherOption> kOtherOptions;
 extern const std::span<const FlagOption> kFlagOptions;
+
+// The letters users of other command-line tools reach for first. (-q is
+// short for --silent: --quiet is the quiet zone setting, named after the
+// request parameter.) Constant, so that the usage text may be composed from
+// it before the program starts.
+inline constexpr ShortOption kShortOptions[] = {
+    {'d', render::param::kData.Option}, {'i', "data-file"}, {'o', "output"},
+    {'q', "silent"},                    {'h', "help"},      {'V', "version"},
+};
+
+// "-d, --data" for an option with a letter, else "--name"; as the usage
+// text lists it.
+std::string OptionNames(std::string_view name);
 
 }  // namespace cli

@@ -13,6 +13,7 @@
 namespace cli {
 
 enum class OutputFormat { Png, Svg };
+// Text: -d/--data or the data as a plain argument (both with escapes).
 enum class DataSource { Stdin, Text, File };
 
 // The Macro PDF417 fields as given; any of them turns MacroPDF on.
@@ -34,11 +35,13 @@ struct CliOptions {
   render::BarcodeSettings Settings;
   MacroOptions Macro;
   DataSource Source = DataSource::Stdin;
-  std::string DataText;  // --data, escapes interpreted by the encoder
-  std::string DataFile;  // --data-file
+  std::string DataText;  // -d or the argument, escapes interpreted by the encoder
+  std::string DataFile;  // -i; "-" is standard input
   bool Escapes = false;  // interpret escapes in file or standard input too
   bool Split = false;
+  bool Batch = false;    // one symbol per line of the file or standard input
   bool Explain = false;
+  bool Silent = false;   // no progress, no summary line
   bool Help = false;
   bool Version = false;
   std::optional<OutputFormat> Format;
@@ -51,7 +54,10 @@ struct ParseOutcome {
   CliOptions Options;
 };
 
-// `args` are the arguments after the program name.
+// `args` are the arguments after the program name. Long options take their
+// value as "--name=VALUE" or "--name VALUE", short ones as "-dVALUE" or
+// "-d VALUE"; flags may be grouped ("-qh"); "--" ends the options. A plain
+// argument is the data, as with -d; the data may come from one source only.
 ParseOutcome ParseArguments(std::span<const std::string_view> args);
 
 // The format to write: --format, else from the output's extension (.svg),

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "cli/option_table.h"
 #include "pdf417/version.h"
 #include "render/colour.h"
 #include "render/parameters.h"
@@ -17,29 +18,34 @@ using param::Decimal;
 // Option column, then the description from column 23.
 constexpr std::size_t kOptionColumn = 20;
 
-std::string Entry(std::string_view option, std::string_view text) {
-  std::string line = "  ";
-  line += option;
-  if (!text.empty()) {
-    if (option.size() < kOptionColumn) line.append(kOptionColumn - option.size(), ' ');
-    line += text;
-  }
-  return line + "\n";
-}
-
 std::string More(std::string_view text) {
   return std::string(kOptionColumn + 2, ' ') + std::string(text) + "\n";
 }
 
-template <typename Parameter>
-std::string Opt(const Parameter& p, std::string_view value = {}) {
-  std::string out = "--";
-  out += p.Option;
+// An option too long for its column has its text on the next line.
+std::string Entry(std::string_view option, std::string_view text) {
+  std::string line = "  ";
+  line += option;
+  if (text.empty()) return line + "\n";
+  if (option.size() + 2 > kOptionColumn) return line + "\n" + More(text);
+  line.append(kOptionColumn - option.size(), ' ');
+  line += text;
+  return line + "\n";
+}
+
+// "-d, --data TEXT": the option's names as the table has them, and its value.
+std::string Names(std::string_view name, std::string_view value = {}) {
+  std::string out = OptionNames(name);
   if (!value.empty()) {
     out += ' ';
     out += value;
   }
   return out;
+}
+
+template <typename Parameter>
+std::string Opt(const Parameter& p, std::string_view value = {}) {
+  return Names(p.Option, value);
 }
 
 std::string Span(std::int32_t low, std::int32_t high) {
@@ -89,14 +95,19 @@ std::string BuildUsageText() {
   const param::IntegerParameter& count = param::kMacroSegmentCount;
 
   std::string t;
-  t += "Usage: pdf417 [OPTION]... [-o PATH]\n";
+  t += "Usage: pdf417 [OPTION]... [-o PATH] [DATA]\n";
+  t += "  or:  pdf417 --batch [OPTION]... -o NAME [-i FILE]\n";
   t += "Encodes data as a PDF417 symbol and writes it as a PNG or SVG picture.\n";
   t += "\n";
-  t += "Data (one of; standard input when neither is given):\n";
-  t += Entry(Opt(param::kData, "TEXT"),
-             "the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3 ~7nnnnnn)");
-  t += Entry("--data-file PATH", "the bytes of a file (- standard input), taken literally");
-  t += Entry("--escapes", "interpret tilde escapes in the file or standard input too");
+  t += "Data (from one source; standard input when none is given):\n";
+  t += Entry("DATA", "the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3");
+  t += More("~7nnnnnn); put -- before data that begins with -");
+  t += Entry(Opt(param::kData, "TEXT"), "the same, as an option");
+  t += Entry(Names("data-file", "PATH"), "the bytes of a file (- standard input), taken literally");
+  t += Entry("--escapes", "interpret tilde escapes in the file or stdin too");
+  t += Entry("--batch", "one symbol per line (LF or CRLF) of the file or stdin,");
+  t += More("NAME-001.png for line 1 and so on (empty lines make no");
+  t += More("symbol); all of them are written or none");
   t += "\n";
   t += "Symbol (defaults and ranges as the request parameters of pdf417.cgi):\n";
   t += Entry(Opt(param::kCompactionMode, "N"),
@@ -146,21 +157,25 @@ std::string BuildUsageText() {
   t += More("segments as it needs: NAME-001.png, NAME-002.png, ...");
   t += "\n";
   t += "Output:\n";
-  t += Entry("-o PATH", "the file to write, - for standard output (the default;");
-  t += More("refused when that is a terminal)");
+  t += Entry(Names("output", "PATH"), "the file to write, - for standard output (the");
+  t += More("default; refused when that is a terminal)");
   t += Entry("--format png|svg", "default: svg for a PATH ending in .svg, else png");
   t += Entry("--explain", "tell on standard error what the encoder chose");
-  t += Entry("--help, --version", "");
+  t += Entry(Names("silent"), "no progress and no summary line on standard error");
+  t += Entry(Names("help"), "this text");
+  t += Entry(Names("version"), "the version");
   t += "\n";
-  t += "Exit status: 0 success; the error code (1..28) when encoding or drawing fails,\n";
-  t += "its message on standard error; 16 for an invalid Macro PDF417 segment count;\n";
-  t += "24..26 when the output cannot be written; 64 usage error; 66 input not readable.\n";
+  t += "Exit status: 0 success; the error code when the symbol or the picture cannot\n";
+  t += "be made (1, 4..7, 10..12, 14, 15, 18..20, 23, 28; its message on standard\n";
+  t += "error); 16 more than " + Decimal(count.Max) + " segments; 25 the output cannot be created,\n";
+  t += "26 not written; 27 out of memory; 64 usage error; 66 input not readable.\n";
   return t;
 }
 
 }  // namespace
 
 const char kVersionText[] = "pdf417 " PDF417_VERSION "\n";
+const char kTryHelpText[] = "Try 'pdf417 --help' for more information.\n";
 
 const std::string kUsageText = BuildUsageText();
 

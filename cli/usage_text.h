@@ -8,5 +8,7 @@ namespace cli {
 // Names, defaults and accepted values come from the parameter table.
 extern const std::string kUsageText;
 extern const char kVersionText[];
+// The line after a usage error's message.
+extern const char kTryHelpText[];
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -18,5 +19,9 @@ std::optional<double> ParseNumber(std::string_view text);
 // Exactly six hexadecimal digits RRGGBB; returns the colour with red in the
 // low byte (0x00BBGGRR), as the barcode object and the raster take it.
 std::optional<std::uint32_t> ParseColour(std::string_view text);
+
+// Seconds since 1970 as SOURCE_DATE_EPOCH gives them: decimal digits, up to
+// the end of the year 9999 (the last a PNG time stamp can show).
+std::optional<std::time_t> ParseEpochSeconds(std::string_view text);
 
 }  // namespace cli

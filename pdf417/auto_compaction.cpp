@@ -2,6 +2,7 @@
 // shifts, then hands it to the segmentation.
 #include "pdf417/auto_compaction.h"
 
+#include "pdf417/ascii.h"
 #include "pdf417/barcode.h"
 #include "pdf417/numeric_compaction.h"
 #include "pdf417/text_compaction.h"
@@ -20,7 +21,7 @@ std::size_t CountDigits(const ItemStream& items, std::size_t pos) {
   std::size_t count = 0;
   for (std::size_t i = pos; i < items.size(); ++i) {
     if (items[i].IsControl()) continue;
-    if (!IsDigitChar(items[i].Byte())) break;
+    if (!IsAsciiDigit(static_cast<char>(items[i].Byte()))) break;
     ++count;
   }
   return count;
@@ -32,7 +33,7 @@ std::size_t CountTextRun(const ItemStream& items, std::size_t pos) {
   for (std::size_t i = pos; i < items.size(); ++i) {
     if (items[i].IsControl()) continue;
     const std::uint8_t b = items[i].Byte();
-    if (IsDigitChar(b)) {
+    if (IsAsciiDigit(static_cast<char>(b))) {
       ++count;
       if (++digits == kMinNumericRun) return count - kMinNumericRun;
     } else if (IsTextChar(b)) {

@@ -3,34 +3,34 @@
 #include <cstring>
 #include <new>
 
+#include "pdf417/limits.h"
 #include "pdf417/symbol_character_table.h"
 
 namespace pdf417 {
 
 namespace {
-constexpr int kMaxColumns = 30;
-constexpr int kMinRows = 3;
-constexpr int kMaxRows = 90;
-constexpr int kMaxLevel = 8;
-constexpr std::uint16_t kMaxCodeword = 928;
 constexpr std::size_t kWidthsPerCharacter = 8;
+// Row r is drawn in cluster r mod 3; each group of three rows takes the next
+// 30 indicator values.
+constexpr int kClusters = 3;
+constexpr int kIndicatorGroupStep = 30;
 }  // namespace
 
 std::uint16_t BarMatrix::LeftRowIndicator(int cluster, int row) const {
-  const int x = 30 * (row / 3);
+  const int x = kIndicatorGroupStep * (row / kClusters);
   switch (cluster) {
-    case 0: return static_cast<std::uint16_t>(x + (rows_ - 1) / 3);
-    case 1: return static_cast<std::uint16_t>(x + 3 * ecLevel_ + (rows_ - 1) % 3);
+    case 0: return static_cast<std::uint16_t>(x + (rows_ - 1) / kClusters);
+    case 1: return static_cast<std::uint16_t>(x + kClusters * ecLevel_ + (rows_ - 1) % kClusters);
     default: return static_cast<std::uint16_t>(x + columns_ - 1);
   }
 }
 
 std::uint16_t BarMatrix::RightRowIndicator(int cluster, int row) const {
-  const int x = 30 * (row / 3);
+  const int x = kIndicatorGroupStep * (row / kClusters);
   switch (cluster) {
     case 0: return static_cast<std::uint16_t>(x + columns_ - 1);
-    case 1: return static_cast<std::uint16_t>(x + (rows_ - 1) / 3);
-    default: return static_cast<std::uint16_t>(x + 3 * ecLevel_ + (rows_ - 1) % 3);
+    case 1: return static_cast<std::uint16_t>(x + (rows_ - 1) / kClusters);
+    default: return static_cast<std::uint16_t>(x + kClusters * ecLevel_ + (rows_ - 1) % kClusters);
   }
 }
 
@@ -40,12 +40,12 @@ bool BarMatrix::Build(std::uint8_t columns, std::uint8_t rows, bool compact, std
   // No rows to lay out (nothing encoded yet): an empty but valid result.
   if (rows == 0) return true;
   const std::size_t cells = static_cast<std::size_t>(columns) * rows;
-  if (columns < 1 || columns > kMaxColumns || rows < kMinRows || rows > kMaxRows ||
-      ecLevel > kMaxLevel || codewords.size() < cells) {
+  if (columns < kMinColumns || columns > kMaxColumns || rows < kMinRows || rows > kMaxRows ||
+      ecLevel > kMaxEcLevel || codewords.size() < cells) {
     return false;
   }
   for (std::size_t i = 0; i < cells; ++i) {
-    if (codewords[i] > kMaxCodeword) return false;
+    if (codewords[i] > kMaxCodewordValue) return false;
   }
 
   const std::size_t characters = static_cast<std::size_t>(columns) + (compact ? 1 : 2);
@@ -62,7 +62,7 @@ bool BarMatrix::Build(std::uint8_t columns, std::uint8_t rows, bool compact, std
   std::uint8_t* out = widths;
   const std::uint16_t* cw = codewords.data();
   for (int r = 0; r < rows; ++r) {
-    const int c = r % 3;
+    const int c = r % kClusters;
     const auto& cluster = kSymbolCharacterTable[c];
     std::memcpy(out, cluster[LeftRowIndicator(c, r)], kWidthsPerCharacter);
     out += kWidthsPerCharacter;

@@ -1,12 +1,22 @@
 // Pdf417Barcode: construction, property setters and the encode pipeline.
 #include "pdf417/barcode.h"
 
+#include <limits>
+#include <utility>
+
 #include "pdf417/error_correction.h"
+#include "pdf417/limits.h"
 
 namespace pdf417 {
 namespace {
 
 constexpr std::size_t kCodewordReserve = 1000;
+
+// A codeword count for the report; no data comes near the limit.
+int ReportedCount(std::size_t n) {
+  constexpr std::size_t kMax = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  return static_cast<int>(n < kMax ? n : kMax);
+}
 
 }  // namespace
 
@@ -128,6 +138,20 @@ ErrorCode Pdf417Barcode::Regenerate() {
   return lastResult_;
 }
 
+void Pdf417Barcode::NoteRun(RunKind kind, int codewords, int byteShifts) {
+  std::vector<EncodeRun>& runs = report_.Runs;
+  if (!runs.empty() && runs.back().Kind == kind) {
+    runs.back().Codewords += codewords;
+    runs.back().ByteShifts += byteShifts;
+  } else {
+    runs.push_back({kind, codewords, byteShifts});
+  }
+}
+
+void Pdf417Barcode::NoteGroup(RunKind kind, int codewords) {
+  report_.Runs.push_back({kind, codewords, 0});
+}
+
 ErrorCode Pdf417Barcode::Encode() {
   // Keep the storage of a normal symbol; give back what a huge one took.
   if (codewords_.capacity() > kCodewordReserve) std::vector<std::uint16_t>().swap(codewords_);
@@ -135,11 +159,22 @@ ErrorCode Pdf417Barcode::Encode() {
   codewords_.reserve(kCodewordReserve);
   codewords_.push_back(0);  // the symbol length descriptor, written below
   inInitialTextMode_ = true;
-  textSubMode_ = kSubAlpha;
-  textRunCutByEci_ = false;
+  std::vector<EncodeRun> runs = std::move(report_.Runs);  // keeps its storage
+  runs.clear();
+  report_ = EncodeReport{};
+  report_.Runs = std::move(runs);
 
   ItemStream items;
   ParseEscapes(dataToEncode_, items);
+
+  // The Macro block is built first so that the report has it whatever the
+  // compaction says; a compaction error still comes first.
+  std::vector<std::uint16_t> macro;
+  const ErrorCode macroResult = BuildMacroBlock(macro);
+  if (macroResult == kOk && macroPdf_) {
+    report_.MacroBuilt = true;
+    report_.MacroCodewords = ReportedCount(macro.size());
+  }
 
   ErrorCode rc = kOk;
   switch (compactionMode_) {
@@ -155,9 +190,9 @@ ErrorCode Pdf417Barcode::Encode() {
       return kInvalidCompactionMode;
   }
   if (rc != kOk) return rc;
-
-  std::vector<std::uint16_t> macro;
-  if (rc = BuildMacroBlock(macro); rc != kOk) return rc;
+  report_.Compacted = true;
+  report_.DataCodewords = ReportedCount(codewords_.size() - 1);
+  if (macroResult != kOk) return macroResult;
 
   const std::size_t dataCount = codewords_.size() + macro.size();
   if (errorCorrectionLevel_ < 0 || errorCorrectionLevel_ > kAutomaticEcLevel) {
@@ -168,12 +203,23 @@ ErrorCode Pdf417Barcode::Encode() {
   constexpr std::size_t kCountLimit = 1u << 20;
   const int count = static_cast<int>(dataCount < kCountLimit ? dataCount : kCountLimit);
   const int k = SelectErrorCorrection(count);
-  if (dataCount + static_cast<std::size_t>(k) > static_cast<std::size_t>(kMaxSymbolCodewords)) return kDataCountAbove928;
+  report_.EcLevel = usedEcLevel_;
+  report_.EcCodewords = k;
+  report_.NeededCodewords = ReportedCount(dataCount + static_cast<std::size_t>(k));
+  if (dataCount + static_cast<std::size_t>(k) > static_cast<std::size_t>(kMaxSymbolCodewords)) {
+    return kDataCountAbove928;
+  }
 
   if (rc = ChooseDimensions(count + k); rc != kOk) return rc;
+  report_.Columns = usedColumns_;
+  report_.Rows = usedRows_;
+  // A grid of more cells than a symbol may hold (30 x 31, say) would be
+  // filled with pad codewords past the limit.
   const int cells = static_cast<int>(usedColumns_) * static_cast<int>(usedRows_);
+  if (cells > kMaxSymbolCodewords) return kDataCountAbove928;
   if (cells < count + k) return kFail;  // the grid always holds what it was chosen for
   const std::size_t pad = static_cast<std::size_t>(cells - k - count);
+  report_.PadCodewords = static_cast<int>(pad);
   codewords_.insert(codewords_.end(), pad, kPadCodeword);
   codewords_.insert(codewords_.end(), macro.begin(), macro.end());
 

@@ -14,17 +14,13 @@
 #include "pdf417/bar_matrix.h"
 #include "pdf417/codeword_item.h"
 #include "pdf417/defaults.h"
+#include "pdf417/encode_report.h"
 #include "pdf417/error_code.h"
 
 namespace pdf417 {
 
-// Text compaction sub-modes, as a bit set.
-enum TextSubMode : std::uint8_t {
-  kSubPunctuation = 1,
-  kSubMixed = 2,
-  kSubLower = 4,
-  kSubAlpha = 8,
-};
+// The tests' way to the pipeline stages; defined under tests/.
+struct Pdf417BarcodeTestAccess;
 
 class Pdf417Barcode {
  public:
@@ -104,63 +100,49 @@ class Pdf417Barcode {
   std::uint8_t UsedRows() const { return usedRows_; }
   std::int32_t UsedEcLevel() const { return usedEcLevel_; }
   const BarMatrix& Matrix() const { return matrix_; }
-  bool InInitialTextMode() const { return inInitialTextMode_; }
-
-  // --- Pipeline stages, public so that tests can drive each one ---
-
-  // Escapes and ECI: data string -> item stream.
-  void ParseEscapes(std::string_view data, ItemStream& out) const;
-
-  // Automatic mode choice: marks the stream, then CompactSegments.
-  ErrorCode CompactAuto(const ItemStream& items);
-  // Cuts the stream into runs at control items and compacts each run; a
-  // mode item (900, 902, 924) switches the mode, other control items (ECI
-  // groups, 921) are written in place. A text run cut by an ECI group ends
-  // on a latch rather than the pad, and the text after the group carries on
-  // in that sub-mode (readers keep the sub-mode across ECI codewords).
-  // Returns 5 or 6 from the first run that cannot be compacted.
-  ErrorCode CompactSegments(const ItemStream& items);
-  // mode 1 text, 2 numeric, 3 byte; any other mode returns 1.
-  ErrorCode CompactRun(int mode, std::span<const CodewordItem> run);
-
-  // Text compaction. CompactText appends to Codewords (with a 900 latch once
-  // the symbol has left its initial text mode); 5 for a byte it cannot hold.
-  // Without a 900 it starts in the sub-mode left by a text run before an ECI
-  // group, else in Alpha.
-  ErrorCode CompactText(std::span<const CodewordItem> run);
-  // Appends the run's text codewords to `out`; no 900 latch. Starts in Alpha.
-  bool EncodeTextRun(std::span<const CodewordItem> run, std::vector<std::uint16_t>& out) const;
-
-  // Numeric compaction: 902 and base-900 groups of up to 44 digits.
-  ErrorCode CompactNumeric(std::span<const CodewordItem> run);
-  // Appends the decimal value of `digits` (at most 46 digits) in base 900,
-  // no leading zero codewords. Only the last 46 characters of a longer text
-  // are read; a character other than a digit counts as 0.
-  void DigitsToBase900(std::string_view digits, std::vector<std::uint16_t>& out) const;
-
-  // Byte compaction: 901/924 and six bytes to five codewords.
-  ErrorCode CompactBytes(std::span<const CodewordItem> run);
-  // Appends five codewords; does nothing unless given exactly six bytes.
-  void EncodeSixBytes(std::span<const std::uint8_t> six);
-
-  // Applies the EC level (9 = automatic) for dataCount; sets UsedEcLevel and
-  // returns the number of EC codewords.
-  int SelectErrorCorrection(int dataCount);
-
-  // Chooses UsedColumns and UsedRows for n codewords (codes 8 to 12).
-  ErrorCode ChooseDimensions(int n);
-
-  // Macro PDF417 control block into `out` (emptied first; empty when MacroPDF
-  // is clear).
-  ErrorCode BuildMacroBlock(std::vector<std::uint16_t>& out) const;
-  bool EncodeDigitField(std::string_view text, std::vector<std::uint16_t>& out) const;
-  bool EncodeTextField(std::string_view text, std::vector<std::uint16_t>& out) const;
+  // What the last encode did, as far as it got.
+  const EncodeReport& Report() const { return report_; }
 
  private:
+  friend struct Pdf417BarcodeTestAccess;
+
+  // Where a compaction step leaves the text sub-mode (TextSubMode bits):
+  // the text after an ECI group carries on in it.
+  struct RunEnd {
+    ErrorCode Result = kOk;
+    std::uint8_t SubMode = 0;
+  };
+
   ErrorCode Encode();
   ErrorCode SetEncodingInt(std::int32_t& field, std::int32_t value);
   ErrorCode SetEncodingText(std::string& field, std::string_view value);
   ErrorCode SetEncodingFlag(bool& field, bool value);
+
+  // --- Pipeline stages (escapes.cpp, auto_compaction.cpp, segments.cpp, the
+  // compaction units, error_correction.cpp, dimensions.cpp, macro.cpp) ---
+  void ParseEscapes(std::string_view data, ItemStream& out) const;
+  ErrorCode CompactAuto(const ItemStream& items);
+  ErrorCode CompactSegments(const ItemStream& items);
+  // mode 1 text, 2 numeric, 3 byte; any other mode returns 1. An empty run
+  // writes nothing and keeps the sub-mode.
+  RunEnd CompactRun(int mode, std::span<const CodewordItem> run, std::uint8_t subMode,
+                    bool cutByEci);
+  RunEnd CompactText(std::span<const CodewordItem> run, std::uint8_t subMode, bool cutByEci);
+  bool EncodeTextRun(std::span<const CodewordItem> run, std::vector<std::uint16_t>& out) const;
+  ErrorCode CompactNumeric(std::span<const CodewordItem> run);
+  void DigitsToBase900(std::string_view digits, std::vector<std::uint16_t>& out) const;
+  ErrorCode CompactBytes(std::span<const CodewordItem> run);
+  void EncodeSixBytes(std::span<const std::uint8_t> six);
+  int SelectErrorCorrection(int dataCount);
+  ErrorCode ChooseDimensions(int n);
+  ErrorCode BuildMacroBlock(std::vector<std::uint16_t>& out) const;
+  bool EncodeDigitField(std::string_view text, std::vector<std::uint16_t>& out) const;
+  bool EncodeTextField(std::string_view text, std::vector<std::uint16_t>& out) const;
+
+  // Records `codewords` just written in a run of `kind` (merged with the run
+  // before when it is of the same kind), or a group that stands alone.
+  void NoteRun(RunKind kind, int codewords, int byteShifts = 0);
+  void NoteGroup(RunKind kind, int codewords);
 
   // Properties.
   std::string dataToEncode_{kDefaultData};
@@ -196,13 +178,11 @@ class Pdf417Barcode {
   std::int32_t usedEcLevel_ = 0;
   BarMatrix matrix_;
 
-  // Working state of one encode.
+  EncodeReport report_;
+
+  // Set at the start of every encode; cleared by the first numeric or byte
+  // run, after which a text run needs its 900 latch.
   bool inInitialTextMode_ = true;
-  // Text sub-mode carried across an ECI group inside text: set by a text run
-  // that an ECI group cuts, read by the text run after the group, reset by a
-  // mode item (see segments.cpp and text_compaction.cpp).
-  std::uint8_t textSubMode_ = kSubAlpha;
-  bool textRunCutByEci_ = false;
 };
 
 }  // namespace pdf417

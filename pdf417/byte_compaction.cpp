@@ -7,9 +7,11 @@
 
 namespace pdf417 {
 
+// 901 or 924, then six bytes to five codewords and one codeword per byte left.
 ErrorCode Pdf417Barcode::CompactBytes(std::span<const CodewordItem> run) {
   if (run.empty()) return kOk;
   inInitialTextMode_ = false;
+  const std::size_t before = codewords_.size();
   codewords_.push_back(run.size() % kByteGroupSize == 0 ? kLatchByte6 : kLatchByte);
   const std::size_t full = run.size() - run.size() % kByteGroupSize;
   std::array<std::uint8_t, kByteGroupSize> six{};
@@ -18,9 +20,11 @@ ErrorCode Pdf417Barcode::CompactBytes(std::span<const CodewordItem> run) {
     EncodeSixBytes(six);
   }
   for (std::size_t i = full; i < run.size(); ++i) codewords_.push_back(run[i].Byte());
+  NoteRun(RunKind::kByte, static_cast<int>(codewords_.size() - before));
   return kOk;
 }
 
+// Appends five codewords; does nothing unless given exactly six bytes.
 void Pdf417Barcode::EncodeSixBytes(std::span<const std::uint8_t> six) {
   if (six.size() != kByteGroupSize) return;
   std::uint64_t n = 0;

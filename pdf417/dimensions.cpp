@@ -15,6 +15,7 @@ std::int64_t CeilDiv(std::int64_t n, std::int64_t d) {
 }
 }  // namespace
 
+// Chooses UsedColumns and UsedRows for n codewords (codes 8 to 12).
 ErrorCode Pdf417Barcode::ChooseDimensions(int n) {
   const std::int64_t c = dataColumns_;
   const std::int64_t r = dataRows_;
@@ -35,7 +36,7 @@ ErrorCode Pdf417Barcode::ChooseDimensions(int n) {
   }
 
   if (rows < kMinRows) rows = kMinRows;
-  if (columns < 1 || columns > kMaxColumns || rows > kMaxRows) return kDataTooLarge;
+  if (columns < kMinColumns || columns > kMaxColumns || rows > kMaxRows) return kDataTooLarge;
 
   usedColumns_ = static_cast<std::uint8_t>(columns);
   usedRows_ = static_cast<std::uint8_t>(rows);

@@ -13,7 +13,7 @@ namespace pdf417 {
 
 namespace {
 // One more than the grid can hold: a count the capacity check always rejects.
-constexpr int kRejectedCount = 929;
+constexpr int kRejectedCount = kMaxSymbolCodewords + 1;
 }  // namespace
 
 int RecommendedEcLevel(int dataCount) {
@@ -23,6 +23,8 @@ int RecommendedEcLevel(int dataCount) {
   return 5;
 }
 
+// Applies the EC level (9 = automatic) for dataCount; sets UsedEcLevel and
+// returns the number of EC codewords.
 int Pdf417Barcode::SelectErrorCorrection(int dataCount) {
   int level = errorCorrectionLevel_;
   if (level == kAutomaticEcLevel) level = RecommendedEcLevel(dataCount);

@@ -1,8 +1,7 @@
 // Tilde escapes of the data string and ECI codeword groups.
 #include "pdf417/escapes.h"
 
-#include <string_view>
-
+#include "pdf417/ascii.h"
 #include "pdf417/barcode.h"
 
 namespace pdf417 {
@@ -10,18 +9,56 @@ namespace {
 
 constexpr std::uint32_t kEciMaxTwoCodewords = 810899;
 constexpr std::uint32_t kEciMaxUserDefined = 811799;
+constexpr std::size_t kEciDigits = 6;
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// -1 for a character that is not a hexadecimal digit.
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+constexpr Escape Literal(char c) {
+  return {EscapeKind::kCharacter, 1, static_cast<std::uint8_t>(c)};
+}
+constexpr Escape Byte(std::uint8_t byte, std::uint8_t length) {
+  return {EscapeKind::kByte, length, byte};
 }
 
 }  // namespace
+
+Escape ReadTildeEscape(std::string_view data, std::size_t k) {
+  const std::size_t length = data.size();
+  const char c = data[k];
+  if (c != '~' || k + 1 >= length) return Literal(c);
+  switch (data[k + 1]) {
+    case '3':
+      if (k == 0) return {EscapeKind::kReaderInit, 2, 0};
+      break;  // away from the start the tilde is literal
+    case '7':
+      if (k + 1 + kEciDigits < length) {
+        std::uint32_t n = 0;
+        for (std::size_t i = k + 2; i < k + 2 + kEciDigits; ++i) {
+          if (!IsAsciiDigit(data[i])) return Literal(c);
+          n = n * 10 + static_cast<std::uint32_t>(data[i] - '0');
+        }
+        return {EscapeKind::kEci, 2 + kEciDigits, n};
+      }
+      break;
+    case 'N':
+      return Byte('\n', 2);
+    case 'R':
+      return Byte('\r', 2);
+    case 'T':
+      return Byte('\t', 2);
+    case 'X':
+    case 'x':
+      if (k + 3 < length) {
+        const int hi = HexDigitValue(data[k + 2]);
+        const int lo = HexDigitValue(data[k + 3]);
+        if (hi >= 0 && lo >= 0) return Byte(static_cast<std::uint8_t>(hi * 16 + lo), 4);
+      }
+      break;
+    case '~':
+      return Byte('~', 2);
+    default:
+      break;  // unknown letters are literal
+  }
+  return Literal(c);
+}
 
 bool EciCodewords(std::uint32_t n, std::vector<std::uint16_t>& out) {
   if (n < 900) {
@@ -45,10 +82,8 @@ void Pdf417Barcode::ParseEscapes(std::string_view data, ItemStream& out) const {
   if (data.empty()) return;
   out.reserve(data.size() + 100);
 
-  const std::size_t length = data.size();
   std::size_t k = 0;
-  const bool readerInit = length >= 2 && data[0] == '~' && data[1] == '3';
-  if (readerInit) {
+  if (ReadEscape(data, 0).Kind == EscapeKind::kReaderInit) {
     out.push_back(CodewordItem::Control(kReaderInit));
     k = 2;
   }
@@ -56,65 +91,17 @@ void Pdf417Barcode::ParseEscapes(std::string_view data, ItemStream& out) const {
   if (compactionMode_ == 3) out.push_back(CodewordItem::Control(kLatchByte6));
 
   std::vector<std::uint16_t> eci;
-  while (k < length) {
-    const char c = data[k];
-    if (c == '~' && k + 1 < length) {
-      const char next = data[k + 1];
-      switch (next) {
-        case '7':
-          if (k + 7 < length) {
-            std::uint32_t n = 0;
-            bool digits = true;
-            for (std::size_t i = k + 2; i <= k + 7; ++i) {
-              if (!IsAsciiDigit(data[i])) {
-                digits = false;
-                break;
-              }
-              n = n * 10 + static_cast<std::uint32_t>(data[i] - '0');
-            }
-            if (digits) {
-              eci.clear();
-              EciCodewords(n, eci);  // numbers above the range are dropped
-              for (std::uint16_t cw : eci) out.push_back(CodewordItem::Control(cw));
-              k += 8;
-              continue;
-            }
-          }
-          break;
-        case 'N':
-          out.push_back(CodewordItem::Data('\n'));
-          k += 2;
-          continue;
-        case 'R':
-          out.push_back(CodewordItem::Data('\r'));
-          k += 2;
-          continue;
-        case 'T':
-          out.push_back(CodewordItem::Data('\t'));
-          k += 2;
-          continue;
-        case 'X':
-        case 'x':
-          if (k + 3 < length) {
-            const int hi = HexValue(data[k + 2]);
-            const int lo = HexValue(data[k + 3]);
-            if (hi >= 0 && lo >= 0) {
-              out.push_back(CodewordItem::Data(static_cast<std::uint8_t>(hi * 16 + lo)));
-              k += 4;
-              continue;
-            }
-          }
-          break;
-        case '~':
-          out.push_back(CodewordItem::Data('~'));
-          k += 2;
-          continue;
-        default:
-          break;  // ~3 away from the start and unknown letters are literal
-      }
+  while (k < data.size()) {
+    const Escape e = ReadEscape(data, k);
+    k += e.Length;
+    // ReadEscape gives reader initialisation only at the start, taken above.
+    if (e.Kind != EscapeKind::kEci) [[likely]] {
+      out.push_back(CodewordItem::Data(static_cast<std::uint8_t>(e.Value)));
+      continue;
     }
-    out.push_back(CodewordItem::Data(static_cast<std::uint8_t>(c)));
-    ++k;
+    eci.clear();
+    EciCodewords(e.Value, eci);  // numbers above the range are dropped
+    for (std::uint16_t cw : eci) out.push_back(CodewordItem::Control(cw));
   }
 }
 

@@ -1,5 +1,5 @@
 // Data escapes and ECI. Pdf417Barcode::ParseEscapes turns the data string
-// into an item stream:
+// into an item stream, one ReadEscape step at a time:
 //   ~3 (first two characters only) -> control 921, reader initialisation
 //   ~7dddddd -> the ECI group of the six-digit number (nothing above 811799)
 //   ~N ~R ~T -> LF, CR, HT;  ~Xhh / ~xhh -> the byte 0xhh;  ~~ -> one tilde
@@ -9,10 +9,38 @@
 // descriptor. An empty string gives an empty stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace pdf417 {
+
+enum class EscapeKind : std::uint8_t {
+  kCharacter,   // one character as it stands, a literal tilde included
+  kByte,        // ~N ~R ~T ~Xhh ~xhh ~~: one data byte
+  kReaderInit,  // ~3 at the very start
+  kEci,         // ~7 and six digits
+};
+
+struct Escape {
+  EscapeKind Kind = EscapeKind::kCharacter;
+  std::uint8_t Length = 1;  // characters it takes: 1, 2, 4 or 8
+  std::uint32_t Value = 0;  // the byte (kCharacter, kByte) or the ECI number (kEci)
+};
+
+// The escape sequence, or the literal tilde, at a tilde: the part of
+// ReadEscape that is not inline.
+Escape ReadTildeEscape(std::string_view data, std::size_t k);
+
+// Reads the character or escape sequence that starts at data[k] (k below
+// data.size()). Every reader of the escape syntax goes through this step, so
+// that cutting data between two steps never changes what either side means.
+inline Escape ReadEscape(std::string_view data, std::size_t k) {
+  const char c = data[k];
+  if (c != '~') return {EscapeKind::kCharacter, 1, static_cast<std::uint8_t>(c)};
+  return ReadTildeEscape(data, k);
+}
 
 // Appends the ECI codewords of n: 927 n (0..899); 926 n/900-1 n%900
 // (900..810899); 925 n-810900 (810900..811799). Above that: false, nothing

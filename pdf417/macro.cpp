@@ -7,17 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf417/ascii.h"
 #include "pdf417/barcode.h"
+#include "pdf417/limits.h"
+#include "pdf417/numeric_compaction.h"
 
 namespace pdf417 {
 
 namespace {
 
-constexpr std::int32_t kMaxSegments = 99999;
 constexpr int kSegmentDigits = 5;
 constexpr int kChecksumDigits = 5;
 constexpr std::size_t kTimeStampDigits = 11;
-constexpr std::size_t kDigitGroup = 44;
 constexpr std::int32_t kAbsent = -1;
 
 enum MacroField : std::uint16_t {
@@ -30,11 +31,9 @@ enum MacroField : std::uint16_t {
   kFieldChecksum = 6,
 };
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
 bool AllDigits(std::string_view text) {
   for (char ch : text) {
-    if (!IsDigit(ch)) return false;
+    if (!IsAsciiDigit(ch)) return false;
   }
   return true;
 }
@@ -63,10 +62,10 @@ bool Pdf417Barcode::EncodeDigitField(std::string_view text, std::vector<std::uin
   if (!AllDigits(text)) return false;
   if (text.empty()) text = "0";
   // Each group is written as the number "1" followed by its digits.
-  char group[kDigitGroup + 1];
+  char group[kNumericGroupDigits + 1];
   group[0] = '1';
   while (!text.empty()) {
-    const std::size_t len = text.size() > kDigitGroup ? kDigitGroup : text.size();
+    const std::size_t len = text.size() > kNumericGroupDigits ? kNumericGroupDigits : text.size();
     text.copy(group + 1, len);
     DigitsToBase900(std::string_view(group, len + 1), out);
     text.remove_prefix(len);
@@ -88,11 +87,16 @@ bool Pdf417Barcode::EncodeTextField(std::string_view text, std::vector<std::uint
   return true;
 }
 
+// The control block into `out` (emptied first; empty when MacroPDF is clear).
 ErrorCode Pdf417Barcode::BuildMacroBlock(std::vector<std::uint16_t>& out) const {
   out.clear();
   if (!macroPdf_) return kOk;
-  if (macroSegmentCount_ <= 0 || macroSegmentCount_ > kMaxSegments) return kMacroSegmentCount;
-  if (macroSegmentIndex_ < 1 || macroSegmentIndex_ > kMaxSegments) return kMacroSegmentIndex;
+  if (macroSegmentCount_ < kMinMacroSegment || macroSegmentCount_ > kMaxMacroSegments) {
+    return kMacroSegmentCount;
+  }
+  if (macroSegmentIndex_ < kMinMacroSegment || macroSegmentIndex_ > kMaxMacroSegments) {
+    return kMacroSegmentIndex;
+  }
   if (macroSegmentIndex_ > macroSegmentCount_) return kMacroIndexAboveCount;
 
   out.push_back(kMacroBegin);

@@ -4,22 +4,24 @@
 #include <array>
 #include <string_view>
 
+#include "pdf417/ascii.h"
 #include "pdf417/barcode.h"
 #include "pdf417/powers_of_ten.h"
 
 namespace pdf417 {
 
-bool IsDigitChar(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
-
+// 902 and base-900 groups of up to 44 digits; 6 for a run with anything but
+// digits, with nothing written.
 ErrorCode Pdf417Barcode::CompactNumeric(std::span<const CodewordItem> run) {
   std::size_t digits = 0;
   for (const CodewordItem& item : run) {
     if (item.IsControl()) continue;
-    if (!IsDigitChar(item.Byte())) return kNumericModeCharacters;
+    if (!IsAsciiDigit(static_cast<char>(item.Byte()))) return kNumericModeCharacters;
     ++digits;
   }
   if (digits == 0) return kOk;
   inInitialTextMode_ = false;
+  const std::size_t before = codewords_.size();
   codewords_.push_back(kLatchNumeric);
 
   // Group text: a leading 1 keeps the group's leading zeros.
@@ -36,11 +38,14 @@ ErrorCode Pdf417Barcode::CompactNumeric(std::span<const CodewordItem> run) {
       len = 1;
     }
   }
+  NoteRun(RunKind::kNumeric, static_cast<int>(codewords_.size() - before));
   return kOk;
 }
 
-// Texts longer than the table (46 digits) are outside the callers' use; only
-// their last 46 digits are read. Characters other than digits count as 0.
+// Appends the decimal value of `digits` (at most 46 digits) in base 900, no
+// leading zero codewords. Texts longer than the table are outside the
+// callers' use; only their last 46 digits are read. Characters other than
+// digits count as 0.
 void Pdf417Barcode::DigitsToBase900(std::string_view digits,
                                     std::vector<std::uint16_t>& out) const {
   constexpr std::size_t n = kBase900Digits;

@@ -7,9 +7,6 @@
 
 namespace pdf417 {
 
-// Bytes '0'..'9'.
-bool IsDigitChar(std::uint8_t byte);
-
 // Digits per numeric group.
 inline constexpr std::size_t kNumericGroupDigits = 44;
 

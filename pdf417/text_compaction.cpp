@@ -1,6 +1,9 @@
 // Text compaction with one character of look-ahead.
 #include "pdf417/text_compaction.h"
 
+#include <array>
+
+#include "pdf417/barcode.h"
 #include "pdf417/text_char_table.h"
 
 namespace pdf417 {
@@ -18,26 +21,26 @@ constexpr std::uint8_t kMixedToPunctuation = 25;
 constexpr std::uint8_t kShiftPunctuation = 29;
 constexpr std::uint8_t kPunctuationToAlpha = 29;
 
-// Collects values and writes a codeword for each full pair, so no list of
-// pending values needs to be stored.
-class ValueWriter {
+// The pending values of a run, written with PackTextValues before a byte
+// shift and at the end. A run's values are held in a small buffer that is
+// written out whenever it fills; its size is even, so the pairs stay intact.
+class PendingValues {
  public:
-  explicit ValueWriter(std::vector<std::uint16_t>& out) : out_(out) {}
+  explicit PendingValues(std::vector<std::uint16_t>& out) : out_(out) {}
   void Put(std::uint8_t v) {
-    if (!hasHalf_) {
-      half_ = v;
-      hasHalf_ = true;
-    } else {
-      out_.push_back(static_cast<std::uint16_t>(30 * half_ + v));
-      hasHalf_ = false;
-    }
+    values_[count_++] = v;
+    if (count_ == values_.size()) Write();
   }
-  bool Odd() const { return hasHalf_; }
+  bool Odd() const { return count_ % 2 != 0; }
+  void Write() {
+    PackTextValues(std::span<const std::uint8_t>(values_.data(), count_), out_);
+    count_ = 0;
+  }
 
  private:
   std::vector<std::uint16_t>& out_;
-  std::uint8_t half_ = 0;
-  bool hasHalf_ = false;
+  std::array<std::uint8_t, 8> values_;  // written before it is read
+  std::size_t count_ = 0;
 };
 
 // The sub-modes of the item after `i`, 0 when there is none or it is not a
@@ -49,7 +52,7 @@ std::uint8_t NextSubModes(std::span<const CodewordItem> run, std::size_t i) {
 
 // Writes the latch or shift values that reach a character of sub-modes `m`
 // from `sub`, and updates `sub` for a latch.
-void SwitchSubMode(std::uint8_t& sub, std::uint8_t m, std::uint8_t next, ValueWriter& w) {
+void SwitchSubMode(std::uint8_t& sub, std::uint8_t m, std::uint8_t next, PendingValues& w) {
   switch (sub) {
     case kSubAlpha:
       if (m & kSubMixed) {
@@ -122,7 +125,7 @@ void SwitchSubMode(std::uint8_t& sub, std::uint8_t m, std::uint8_t next, ValueWr
 }
 
 // The latch that completes an odd value count before an ECI group.
-void LatchBeforeEci(std::uint8_t& sub, ValueWriter& w) {
+void LatchBeforeEci(std::uint8_t& sub, PendingValues& w) {
   switch (sub) {
     case kSubAlpha:
     case kSubLower:
@@ -152,18 +155,12 @@ TextCharClass ClassifyTextChar(std::uint8_t byte) {
   return {e.value, e.subModes};
 }
 
-void PackTextValues(std::span<const std::uint8_t> values, std::vector<std::uint16_t>& out) {
-  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-    out.push_back(static_cast<std::uint16_t>(30 * values[i] + values[i + 1]));
-  }
-}
-
 bool EncodeText(std::span<const CodewordItem> run, std::vector<std::uint16_t>& out,
                 std::uint8_t startSubMode, bool cutByEci, std::uint8_t& endSubMode) {
   endSubMode = startSubMode;
   if (run.empty()) return false;
   std::uint8_t sub = startSubMode;
-  ValueWriter w(out);
+  PendingValues w(out);
   for (std::size_t i = 0; i < run.size(); ++i) {
     const CodewordItem& item = run[i];
     if (item.IsControl()) {
@@ -174,6 +171,7 @@ bool EncodeText(std::span<const CodewordItem> run, std::vector<std::uint16_t>& o
         w.Put(kPad);
         if (sub == kSubPunctuation) sub = kSubAlpha;
       }
+      w.Write();
       out.push_back(kShiftByte);
       out.push_back(run[i + 1].Byte());
       ++i;
@@ -194,40 +192,49 @@ bool EncodeText(std::span<const CodewordItem> run, std::vector<std::uint16_t>& o
       w.Put(kPad);
     }
   }
+  w.Write();
   endSubMode = sub;
   return true;
 }
 
+// The Macro PDF417 text fields: no 900 latch, starts in Alpha.
 bool Pdf417Barcode::EncodeTextRun(std::span<const CodewordItem> run,
                                   std::vector<std::uint16_t>& out) const {
   std::uint8_t end = kSubAlpha;
   return EncodeText(run, out, kSubAlpha, false, end);
 }
 
-ErrorCode Pdf417Barcode::CompactText(std::span<const CodewordItem> run) {
+// Appends to Codewords, with a 900 latch once the symbol has left its initial
+// text mode (the reader is then in Alpha); otherwise the run starts in
+// `subMode`, which a text run before an ECI group may have left. 5 for a byte
+// it cannot hold, with nothing written.
+Pdf417Barcode::RunEnd Pdf417Barcode::CompactText(std::span<const CodewordItem> run,
+                                                 std::uint8_t subMode, bool cutByEci) {
+  int shifts = 0;
   for (std::size_t i = 0; i < run.size(); ++i) {
     const CodewordItem& item = run[i];
     if (item.IsControl()) {
-      if (item.value == kShiftByte) ++i;  // any byte may follow a shift
+      if (item.value == kShiftByte && i + 1 < run.size()) {
+        ++shifts;
+        ++i;  // any byte may follow a shift
+      }
       continue;
     }
-    if (!IsTextChar(item.Byte())) return kTextModeCharacters;
+    if (!IsTextChar(item.Byte())) return {kTextModeCharacters, subMode};
   }
-  const bool cutByEci = textRunCutByEci_;
-  textRunCutByEci_ = false;
-  if (run.empty()) return kOk;
+  if (run.empty()) return {kOk, subMode};
 
-  // After a 900 latch the reader is in Alpha; otherwise the run continues
-  // the sub-mode that a text run before an ECI group left.
-  std::uint8_t start = textSubMode_;
+  std::uint8_t start = subMode;
   if (!inInitialTextMode_) {
     codewords_.push_back(kLatchText);
+    NoteRun(RunKind::kText, 1);
     start = kSubAlpha;
   }
+  const std::size_t before = codewords_.size();
   std::uint8_t end = kSubAlpha;
-  if (!EncodeText(run, codewords_, start, cutByEci, end)) return kFail;
-  textSubMode_ = cutByEci ? end : static_cast<std::uint8_t>(kSubAlpha);
-  return kOk;
+  if (!EncodeText(run, codewords_, start, cutByEci, end)) return {kFail, subMode};
+  NoteRun(RunKind::kText, static_cast<int>(codewords_.size() - before), shifts);
+  return {kOk, end};
 }
 
 }  // namespace pdf417

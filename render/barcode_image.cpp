@@ -56,11 +56,13 @@ ErrorCode PictureRect(const BarcodeSettings& s, const Pdf417Barcode& barcode, Pi
   return pdf417::kOk;
 }
 
-ErrorCode RenderPng(const BarcodeSettings& s, const Pdf417Barcode& barcode, std::string& png) {
+ErrorCode RenderPng(const BarcodeSettings& s, const Pdf417Barcode& barcode, std::string& png,
+                    std::optional<std::time_t> time) {
   PixelRect picture;
   if (ErrorCode e = PictureRect(s, barcode, picture)) return e;
   RgbRaster raster(picture.Width(), picture.Height(), 0xFFFFFF, kDefaultCompressionLevel);
   if (!raster.Allocate()) return pdf417::kCantInitializePng;
+  raster.SetTime(time);
   if (ErrorCode e = Draw(barcode, raster, picture)) return e;
   const std::size_t before = png.size();
   if (!raster.WritePng(png)) {

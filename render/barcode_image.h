@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "pdf417/barcode.h"
@@ -56,8 +58,9 @@ ErrorCode PictureRect(const BarcodeSettings& settings, const Pdf417Barcode& barc
 // picture size cannot be computed, 28 when the raster cannot be allocated
 // (sides above the raster's bounds included) or the PNG cannot be written,
 // and the drawing's codes (8, 9, 14, 15, or the failed encode's result).
-// Nothing is appended on failure.
+// Nothing is appended on failure. `time` is the picture's time stamp (unset:
+// the time of writing).
 ErrorCode RenderPng(const BarcodeSettings& settings, const Pdf417Barcode& barcode,
-                    std::string& png);
+                    std::string& png, std::optional<std::time_t> time = std::nullopt);
 
 }  // namespace render

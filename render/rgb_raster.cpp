@@ -46,6 +46,7 @@ struct PngSettings {
   int bitDepth;
   int compressionLevel;
   double gamma;
+  std::time_t time;
 };
 
 // Only plain data lives in this frame, so a longjmp out of libpng skips no
@@ -69,8 +70,12 @@ bool WritePngFile(PngSink* sink, const PngSettings& settings, png_bytepp rows) {
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_gAMA(png, info, settings.gamma);
 
+  // gmtime_r, not the library's gmtime: pictures may be written on several
+  // threads at once.
+  std::tm utc{};
+  if (gmtime_r(&settings.time, &utc) == nullptr) png_error(png, "bad time");
   png_time stamp;
-  png_convert_from_time_t(&stamp, std::time(nullptr));
+  png_convert_from_struct_tm(&stamp, &utc);
   png_set_tIME(png, info, &stamp);
 
   char creation[29] = {};
@@ -174,7 +179,7 @@ bool RgbRaster::WritePng(std::string& out) {
                              bitDepth_,
                              compressionLevel_ == kDefaultCompressionLevel ? kZlibDefaultLevel
                                                                             : compressionLevel_,
-                             gamma_};
+                             gamma_, time_ ? *time_ : std::time(nullptr)};
   const std::size_t before = out.size();
   PngSink sink{&out, false};
   if (WritePngFile(&sink, settings, rowTable_.get())) return true;

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace render {
@@ -69,6 +71,8 @@ class RgbRaster {
   std::int32_t CompressionLevel() const { return compressionLevel_; }
   double Gamma() const { return gamma_; }
   void SetGamma(double gamma) { gamma_ = gamma; }
+  // The time stamp WritePng gives the picture; unset: the time of writing.
+  void SetTime(std::optional<std::time_t> time) { time_ = time; }
   // Row y, Width() * 3 bytes (red, green, blue per pixel); null before Allocate.
   std::uint8_t* Row(std::int32_t y) const;
 
@@ -78,6 +82,7 @@ class RgbRaster {
   std::int32_t height_;
   std::int32_t bitDepth_ = 8;
   double gamma_ = 0.5;
+  std::optional<std::time_t> time_;
   std::uint32_t background_;
   std::unique_ptr<std::uint8_t*[]> rowTable_;
   std::unique_ptr<std::uint8_t[]> pixels_;

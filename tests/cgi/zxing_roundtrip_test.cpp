@@ -147,6 +147,7 @@ std::vector<RoundTripCase> Cases() {
       // Geometry
       C(false, "col=1&data=narrow", "narrow"),
       C(false, "col=30&data=wide", "wide"),
+      C(false, "col=29&row=32&ecl=0&data=A", "A", false, "", "29 x 32: the most cells a symbol has"),
       C(false, "col=0&row=10&data=by+rows", "by rows"),
       C(false, "col=1&row=90&data=tall", "tall"),
       C(false, "xdim=1&data=small+modules", "small modules"),

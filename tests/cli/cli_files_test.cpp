@@ -301,7 +301,7 @@ TEST(CliFiles, LinksAreFollowedAndKept) {
     }
     std::sort(names.begin(), names.end());
 
-    const auto r = clitest::RunCli({"--data", "Hello", "-o", dir / "out.png"});
+    const auto r = clitest::RunCli({"--silent", "--data", "Hello", "-o", dir / "out.png"});
     EXPECT_EQ(r.ExitStatus, c.status) << c.note;
     EXPECT_EQ(r.Stderr, Replaced(c.stderrText, dir.Path())) << c.note;
     EXPECT_EQ(dir.Entries(), names) << c.note;
@@ -406,19 +406,15 @@ TEST(CliFiles, FileErrorsNameThePathAndTheReason) {
 
 // The program started in the background, its output discarded.
 pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  std::vector<char*> argv = {const_cast<char*>(PDF417_CLI_BINARY)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  const std::string program = PDF417_CLI_BINARY;
+  testsupport::ExecVectors exec = testsupport::ExecVectorsFor(program, args, env);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::execve(PDF417_CLI_BINARY, argv.data(), envp.data());
+    ::execve(program.c_str(), exec.Argv.data(), exec.Envp.data());
     ::_exit(127);
   }
   return pid;
@@ -490,7 +486,7 @@ TEST(CliFiles, AnInterruptedSplitLeavesNothingBehind) {
 
 TEST(CliFiles, AFullNonBlockingStandardOutputIsWaitedFor) {
   // A picture of many pipe pages, into one page read slowly.
-  const std::vector<std::string> args = {"--cmode", "3", "--col", "30", "--xdim", "10", "-o", "-"};
+  const std::vector<std::string> args = {"--silent", "--cmode", "3", "--col", "30", "--xdim", "10", "-o", "-"};
   const std::string data = Noise(800);
   const auto reference = clitest::RunCli(args, data);
   ASSERT_EQ(reference.ExitStatus, 0);

@@ -142,6 +142,7 @@ TEST(CliRoundTrip, SplitSegmentsJoinBackToTheFile) {
       {3000, {}, "png", "3 KB at the default 3 columns"},
       {3000, {"--col", "5", "--angle", "90"}, "svg", "3 KB as SVG, turned"},
       {20000, {"--col", "12", "--file-id", "#042042"}, "png", "20 KB, own file ID"},
+      {6000, {"--col", "30", "--ecl", "3"}, "png", "30 columns: pieces stop at 30 rows"},
   };
   for (const SplitCase& c : cases) {
     TempDir dir;

@@ -87,6 +87,50 @@ TEST(CliOptions, AcceptedValuesReachTheSettings) {
       {{"-o", "x.svg"},
        [](const CliOptions& o) { return cli::EffectiveFormat(o) == cli::OutputFormat::Svg; },
        "the extension picks SVG"},
+      // Short options, attached values, grouped flags, "--".
+      {{"-d", "Hi", "-o", "a.png"},
+       [](const CliOptions& o) {
+         return o.Source == cli::DataSource::Text && o.DataText == "Hi" && o.Output == "a.png";
+       }, "-d TEXT, -o PATH"},
+      {{"-dHi", "-oa.png"},
+       [](const CliOptions& o) { return o.DataText == "Hi" && o.Output == "a.png"; },
+       "values attached to the letter"},
+      {{"-d", "-5"}, [](const CliOptions& o) { return o.DataText == "-5"; },
+       "a short option's value may begin with a dash"},
+      {{"-d", ""}, [](const CliOptions& o) { return o.Source == cli::DataSource::Text && o.DataText.empty(); },
+       "empty data"},
+      {{"-i", "in.bin", "--output=o.png"},
+       [](const CliOptions& o) {
+         return o.Source == cli::DataSource::File && o.DataFile == "in.bin" && o.Output == "o.png";
+       }, "-i, and the long name of -o"},
+      {{"-qh"}, [](const CliOptions& o) { return o.Silent && o.Help; }, "grouped flags"},
+      {{"-qo", "x.png", "Hello"},
+       [](const CliOptions& o) { return o.Silent && o.Output == "x.png" && o.DataText == "Hello"; },
+       "a flag, then a letter that takes the next argument"},
+      {{"-V"}, [](const CliOptions& o) { return o.Version; }, "-V"},
+      {{"--silent", "--quiet", "0"}, [](const CliOptions& o) { return o.Silent && !o.Settings.QuietZone; },
+       "--silent is not --quiet, the quiet zone setting"},
+      // The data as a plain argument, anywhere among the options.
+      {{"Hello, world", "-o", "h.png"},
+       [](const CliOptions& o) {
+         return o.Source == cli::DataSource::Text && o.DataText == "Hello, world" &&
+                o.Output == "h.png";
+       }, "the data before the options"},
+      {{"-o", "h.png", "~X41"}, [](const CliOptions& o) { return o.DataText == "~X41"; },
+       "the data after them, escapes as with -d"},
+      {{"-"}, [](const CliOptions& o) { return o.Source == cli::DataSource::Text && o.DataText == "-"; },
+       "a lone dash is data, as with -d -"},
+      {{"-o", "h.png", "--", "--col"},
+       [](const CliOptions& o) { return o.DataText == "--col" && o.Settings.DataColumns == 3; },
+       "-- ends the options"},
+      // --batch.
+      {{"--batch", "-i", "list.txt", "-o", "tag.png"},
+       [](const CliOptions& o) { return o.Batch && o.DataFile == "list.txt" && o.Output == "tag.png"; },
+       "batch from a file"},
+      {{"--batch", "--escapes", "-o", "tag.svg", "--file-name", "x"},
+       [](const CliOptions& o) {
+         return o.Batch && o.Escapes && o.Source == cli::DataSource::Stdin && o.Macro.Given;
+       }, "batch from standard input, with Macro fields for every symbol"},
   };
   for (const AcceptCase& c : cases) {
     const cli::ParseOutcome r = Parse(c.args);
@@ -96,14 +140,13 @@ TEST(CliOptions, AcceptedValuesReachTheSettings) {
 }
 
 struct RefuseCase {
-  std::vector<std::string_view> args;
+  std::vector<std::string> args;
   std::string message;
 };
 
 TEST(CliOptions, RefusedValuesNameTheOptionAndWhatItWants) {
   const RefuseCase cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
-      {{"data"}, "unknown option 'data'"},
       {{"-x"}, "unknown option '-x'"},
       {{"--col", "31"}, "--col wants 0 (automatic) to 30, not '31'"},
       {{"--col", "-1"}, "--col wants 0 (automatic) to 30, not '-1'"},
@@ -131,16 +174,32 @@ TEST(CliOptions, RefusedValuesNameTheOptionAndWhatItWants) {
       {{"--file-size", "-5"}, "--file-size wants a whole number, 0 or more, not '-5'"},
       {{"--data"}, "--data needs a value"},
       {{"-o"}, "-o needs a value"},
-      {{"-o", ""}, "-o wants a file name, or - for standard output"},
+      {{"-o", ""}, "-o wants a file name, or - for standard output, not ''"},
       {{"--split=1"}, "--split takes no value"},
-      {{"--data", "a", "--data-file", "b"}, "--data and --data-file exclude each other"},
+      {{"-qz"}, "unknown option '-z'"},
+      {{"-Q"}, "unknown option '-Q'"},
+      {{"--data-fil", "x"}, "unknown option '--data-fil'"},
+      {{"--col", "3\n-o"}, "--col wants 0 (automatic) to 30, not '3\\n-o'"},
+      {{"--col", std::string(50, '7')}, "--col wants 0 (automatic) to 30, not '" + std::string(40, '7') + "...'"},
+      // The data from one source only.
+      {{"--data", "a", "--data-file", "b"}, "two data sources, --data and --data-file: give one"},
+      {{"-i", "b", "-d", "a"}, "two data sources, -i and -d: give one"},
+      {{"-d", "a", "-d", "b"}, "two data sources, -d and -d: give one"},
+      {{"-d", "a", "Hello"}, "two data sources, -d and the argument 'Hello': give one"},
+      {{"Hello", "--data-file=x"}, "two data sources, the argument 'Hello' and --data-file: give one"},
+      {{"Hello", "world"}, "one data argument only, not 'Hello' and 'world': quote data that holds blanks"},
+      {{"--", "-5", "--"}, "one data argument only, not '-5' and '--': quote data that holds blanks"},
       {{"--split", "--segment-count", "3", "-o", "x.png"},
        "--split numbers the segments itself: drop --segment-index and --segment-count"},
       {{"--split"}, "--split writes one file per segment: give -o NAME"},
       {{"--split", "-o", "-"}, "--split writes one file per segment: give -o NAME"},
+      {{"--batch", "--split", "-o", "x.png"}, "--batch and --split exclude each other"},
+      {{"--batch", "-o", "x.png", "Hello"},
+       "--batch reads one symbol per line from -i FILE or standard input, not from the argument 'Hello'"},
+      {{"--batch", "-i", "x"}, "--batch writes one file per line: give -o NAME"},
   };
   for (const RefuseCase& c : cases) {
-    const cli::ParseOutcome r = Parse(c.args);
+    const cli::ParseOutcome r = Parse(std::vector<std::string_view>(c.args.begin(), c.args.end()));
     EXPECT_FALSE(r.Ok) << c.message;
     EXPECT_EQ(r.Error, c.message);
   }

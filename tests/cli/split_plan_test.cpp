@@ -3,24 +3,30 @@
 // escape processing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "cli/data_input.h"
 #include "cli/escape_cuts.h"
 #include "cli/split_plan.h"
+#include "cli/symbol_setup.h"
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 
 namespace {
 
 using cli::PlanSegments;
 
 // A symbol that holds `capacity` bytes, one less on the last segment (its
-// terminator).
-cli::SegmentFits Capacity(std::size_t capacity, int* calls = nullptr) {
+// terminator); the measure is the piece's size.
+cli::SegmentTrial Capacity(std::size_t capacity, std::size_t* calls = nullptr) {
   return [=](std::size_t begin, std::size_t end, std::int32_t, bool last) {
     if (calls) ++*calls;
-    return end - begin + (last ? 1 : 0) <= capacity ? pdf417::kOk : pdf417::kDataCountAbove928;
+    const std::size_t taken = end - begin + (last ? 1 : 0);
+    return cli::Trial{taken <= capacity ? pdf417::kOk : pdf417::kDataCountAbove928, end - begin};
   };
 }
 
@@ -35,6 +41,8 @@ TEST(SplitPlan, EachSegmentTakesTheLargestPieceThatFits) {
       {10, 10, {9, 10}, "the terminator pushes one byte into a second segment"},
       {25, 10, {10, 20, 25}, "full segments, then the rest"},
       {30, 10, {10, 20, 29, 30}, "the last full piece has no room for the terminator"},
+      {30000, 2000, {2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, 18000, 20000, 22000,
+                     24000, 26000, 28000, 29999, 30000}, "larger than the first guess"},
   };
   for (const auto& c : cases) {
     const cli::SplitPlan plan = PlanSegments(c.length, {}, Capacity(c.capacity));
@@ -43,17 +51,135 @@ TEST(SplitPlan, EachSegmentTakesTheLargestPieceThatFits) {
   }
 }
 
-TEST(SplitPlan, SearchIsLogarithmicInThePieceSize) {
-  int calls = 0;
-  const cli::SplitPlan plan = PlanSegments(100000, {}, Capacity(1000, &calls));
-  ASSERT_EQ(plan.Ends.size(), 101u);
-  // About log2(12000) trials per segment, not one per byte.
-  EXPECT_LT(calls, 101 * 20);
+// Bytes of varying weight: runs of cheap bytes (two to a codeword, as text)
+// and dear ones (six to five, as bytes), as mixed data compacts.
+struct Weighted {
+  std::vector<int> halfUnits;  // cost of byte i in half codewords: 1 or 2 (rounded up)
+  explicit Weighted(std::size_t length) : halfUnits(length) {
+    unsigned state = 12345;
+    int run = 0;
+    int weight = 2;
+    for (int& w : halfUnits) {
+      if (run-- == 0) {
+        state = state * 1103515245 + 12345;
+        run = static_cast<int>(state >> 16) % 60;
+        weight = (state >> 8) % 3 == 0 ? 1 : 2;
+      }
+      w = weight;
+    }
+  }
+  std::size_t Measure(std::size_t begin, std::size_t end) const {
+    std::size_t half = 0;
+    for (std::size_t i = begin; i < end; ++i) half += static_cast<std::size_t>(halfUnits[i]);
+    return (half + 1) / 2;
+  }
+};
+
+TEST(SplitPlan, TrialsStayFewPerSegment) {
+  // Two trials a segment (the piece and the one a byte longer) for data of
+  // one kind; a few more where the density changes from piece to piece. A
+  // binary search takes about log2(12000) = 14 for each.
+  const struct {
+    std::size_t length;
+    bool weighted;
+    double most;  // trials per segment
+  } cases[] = {{100000, false, 2.3}, {100000, true, 5.0}};
+  for (const auto& c : cases) {
+    const Weighted weights(c.length);
+    std::size_t calls = 0;
+    const cli::SplitPlan plan = PlanSegments(
+        c.length, {}, [&](std::size_t begin, std::size_t end, std::int32_t, bool last) {
+          ++calls;
+          const std::size_t m = c.weighted ? weights.Measure(begin, end) : end - begin;
+          return cli::Trial{m + (last ? 1 : 0) <= 900 ? pdf417::kOk : pdf417::kDataCountAbove928, m};
+        });
+    ASSERT_EQ(plan.Error, pdf417::kOk);
+    EXPECT_EQ(plan.Trials, calls);
+    const double perSegment = static_cast<double>(calls) / static_cast<double>(plan.Ends.size());
+    EXPECT_LE(perSegment, c.most) << (c.weighted ? "weighted" : "even") << ": " << calls
+                                  << " trials for " << plan.Ends.size() << " segments";
+    // Each piece is as large as fits: one byte more would not.
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i + 1 < plan.Ends.size(); ++i) {
+      const std::size_t end = plan.Ends[i];
+      const auto m = [&](std::size_t e) { return c.weighted ? weights.Measure(begin, e) : e - begin; };
+      EXPECT_LE(m(end), 900u);
+      EXPECT_GT(m(end + 1), 900u) << "segment " << i + 1;
+      begin = end;
+    }
+  }
+}
+
+// What a plain binary search over each piece's size costs: the way pieces
+// were found before the search was steered by the measure.
+std::size_t BinarySearchTrials(std::size_t length, const cli::SegmentTrial& trial,
+                               std::size_t& segments) {
+  std::size_t trials = 0;
+  std::size_t begin = 0;
+  for (std::int32_t index = 1;; ++index) {
+    ++trials;
+    if (length - begin <= cli::kMaxSegmentBytes && trial(begin, length, index, true).Result == 0) break;
+    std::size_t lo = begin;
+    std::size_t hi = std::min(length - 1, begin + cli::kMaxSegmentBytes);
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo + 1) / 2;
+      ++trials;
+      if (trial(begin, mid, index, false).Result == 0) {
+        lo = mid;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    begin = lo;
+    ++segments;
+  }
+  ++segments;
+  return trials;
+}
+
+TEST(SplitPlan, FewerTrialEncodesThanABinarySearch) {
+  // The real encoder, on random bytes at 30 columns: pieces of some 800
+  // bytes whose codewords wander as the compaction's runs change.
+  std::string data(60000, '\0');
+  std::mt19937 gen(21);
+  for (char& ch : data) ch = static_cast<char>(gen() & 0xFF);
+  pdf417::Pdf417Barcode barcode;
+  const cli::SegmentTrial trial = [&](std::size_t begin, std::size_t end, std::int32_t index,
+                                      bool last) {
+    render::BarcodeSettings settings;
+    settings.DataColumns = 30;
+    settings.Data = cli::DoubleTildes(std::string_view(data).substr(begin, end - begin));
+    cli::MacroOptions macro;
+    macro.Given = true;
+    macro.FileId = "#123456789";
+    macro.SegmentIndex = index;
+    macro.SegmentCount = last ? index : pdf417::kMaxMacroSegments;
+    const pdf417::ErrorCode e = cli::EncodeSymbol(settings, &macro, barcode);
+    return cli::Trial{e, static_cast<std::size_t>(std::max(0, barcode.Report().DataCodewords))};
+  };
+  const cli::SplitPlan plan = PlanSegments(data.size(), {}, trial);
+  ASSERT_EQ(plan.Error, pdf417::kOk);
+  std::size_t segments = 0;
+  const std::size_t binary = BinarySearchTrials(data.size(), trial, segments);
+  EXPECT_LE(plan.Ends.size(), segments + 1) << "pieces as large, give or take one";
+  EXPECT_LT(plan.Trials * 2, binary) << plan.Trials << " trial encodes against " << binary;
+  EXPECT_LE(plan.Trials, plan.Ends.size() * 6) << plan.Trials << " for " << plan.Ends.size();
+}
+
+TEST(SplitPlan, WithoutAMeasureTheSearchStillEnds) {
+  // Trials that tell nothing but fit or not still find the largest pieces.
+  const cli::SplitPlan plan = PlanSegments(
+      5000, {}, [](std::size_t begin, std::size_t end, std::int32_t, bool last) {
+        return cli::Trial{end - begin + (last ? 1 : 0) <= 700 ? pdf417::kOk : pdf417::kDataCountAbove928, 0};
+      });
+  EXPECT_EQ(plan.Ends, (std::vector<std::size_t>{700, 1400, 2100, 2800, 3500, 4200, 4900, 5000}));
+  EXPECT_LE(plan.Trials, 8u * 14u);
 }
 
 TEST(SplitPlan, NothingFitsReportsTheEncodersReason) {
-  const cli::SplitPlan plan = PlanSegments(
-      50, {}, [](std::size_t, std::size_t, std::int32_t, bool) { return pdf417::kRowsTooLarge; });
+  const cli::SplitPlan plan = PlanSegments(50, {}, [](std::size_t, std::size_t, std::int32_t, bool) {
+    return cli::Trial{pdf417::kRowsTooLarge, 0};
+  });
   EXPECT_EQ(plan.Error, pdf417::kRowsTooLarge);
   EXPECT_TRUE(plan.Ends.empty());
 }
@@ -70,7 +196,7 @@ TEST(SplitPlan, PiecesEndOnlyAtAllowedCuts) {
 pdf417::ItemStream Items(std::string_view data) {
   pdf417::Pdf417Barcode parser;
   pdf417::ItemStream items;
-  parser.ParseEscapes(data, items);
+  pdf417::testing::Stages::ParseEscapes(parser, data, items);
   return items;
 }
 

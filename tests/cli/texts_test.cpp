@@ -11,13 +11,20 @@
 namespace {
 
 const char kExpectedUsage[] =
-    "Usage: pdf417 [OPTION]... [-o PATH]\n"
+    "Usage: pdf417 [OPTION]... [-o PATH] [DATA]\n"
+    "  or:  pdf417 --batch [OPTION]... -o NAME [-i FILE]\n"
     "Encodes data as a PDF417 symbol and writes it as a PNG or SVG picture.\n"
     "\n"
-    "Data (one of; standard input when neither is given):\n"
-    "  --data TEXT         the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3 ~7nnnnnn)\n"
-    "  --data-file PATH    the bytes of a file (- standard input), taken literally\n"
-    "  --escapes           interpret tilde escapes in the file or standard input too\n"
+    "Data (from one source; standard input when none is given):\n"
+    "  DATA                the data, with tilde escapes (~~ ~N ~R ~T ~Xhh ~3\n"
+    "                      ~7nnnnnn); put -- before data that begins with -\n"
+    "  -d, --data TEXT     the same, as an option\n"
+    "  -i, --data-file PATH\n"
+    "                      the bytes of a file (- standard input), taken literally\n"
+    "  --escapes           interpret tilde escapes in the file or stdin too\n"
+    "  --batch             one symbol per line (LF or CRLF) of the file or stdin,\n"
+    "                      NAME-001.png for line 1 and so on (empty lines make no\n"
+    "                      symbol); all of them are written or none\n"
     "\n"
     "Symbol (defaults and ranges as the request parameters of pdf417.cgi):\n"
     "  --cmode N           compaction: 0 automatic (default), 1 text, 2 numeric, 3 byte\n"
@@ -49,15 +56,18 @@ const char kExpectedUsage[] =
     "                      segments as it needs: NAME-001.png, NAME-002.png, ...\n"
     "\n"
     "Output:\n"
-    "  -o PATH             the file to write, - for standard output (the default;\n"
-    "                      refused when that is a terminal)\n"
+    "  -o, --output PATH   the file to write, - for standard output (the\n"
+    "                      default; refused when that is a terminal)\n"
     "  --format png|svg    default: svg for a PATH ending in .svg, else png\n"
     "  --explain           tell on standard error what the encoder chose\n"
-    "  --help, --version\n"
+    "  -q, --silent        no progress and no summary line on standard error\n"
+    "  -h, --help          this text\n"
+    "  -V, --version       the version\n"
     "\n"
-    "Exit status: 0 success; the error code (1..28) when encoding or drawing fails,\n"
-    "its message on standard error; 16 for an invalid Macro PDF417 segment count;\n"
-    "24..26 when the output cannot be written; 64 usage error; 66 input not readable.\n";
+    "Exit status: 0 success; the error code when the symbol or the picture cannot\n"
+    "be made (1, 4..7, 10..12, 14, 15, 18..20, 23, 28; its message on standard\n"
+    "error); 16 more than 99999 segments; 25 the output cannot be created,\n"
+    "26 not written; 27 out of memory; 64 usage error; 66 input not readable.\n";
 
 TEST(UsageText, ExactBytes) { EXPECT_EQ(cli::kUsageText, kExpectedUsage); }
 

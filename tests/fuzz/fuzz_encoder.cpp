@@ -16,6 +16,7 @@
 #include "pdf417/barcode.h"
 #include "pdf417/symbol_character_table.h"
 #include "tests/fuzz/data_region_reader.h"
+#include "tests/pdf417/barcode_test_access.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void CheckSymbol(const Pdf417Barcode& barcode) {
   const std::size_t rows = barcode.UsedRows();
   Check(columns >= 1 && columns <= 30 && rows >= 3 && rows <= 90);
   Check(codewords.size() == columns * rows);
+  Check(codewords.size() <= 928);  // no symbol holds more, whatever the grid asked for
   const int level = barcode.UsedEcLevel();
   Check(level >= 0 && level <= 8);
   const std::size_t k = std::size_t{2} << level;
@@ -112,7 +114,7 @@ void CheckSymbol(const Pdf417Barcode& barcode) {
 // reader initialisation and the ECI groups where they were asked for.
 void CheckReadsBack(const Pdf417Barcode& barcode) {
   pdf417::ItemStream items;
-  barcode.ParseEscapes(barcode.DataToEncode(), items);
+  pdf417::testing::Stages::ParseEscapes(barcode, barcode.DataToEncode(), items);
   std::vector<int> expected;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const pdf417::CodewordItem& item = items[i];

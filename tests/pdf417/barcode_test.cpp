@@ -14,13 +14,15 @@
 namespace pdf417 {
 namespace {
 
+using testing::Stages;
+
 using testing::Codewords;
 
 // Appends a marker codeword behind the last encode's codewords; an encode
 // rebuilds Codewords from scratch and so removes it.
 void Mark(Pdf417Barcode& b) {
   const ItemStream one = {CodewordItem::Data(0x55)};
-  ASSERT_EQ(b.CompactBytes(one), kOk);
+  ASSERT_EQ(Stages::CompactBytes(b, one), kOk);
 }
 bool Encoded(const Pdf417Barcode& b) {
   const Codewords& cw = b.Codewords();
@@ -216,7 +218,8 @@ TEST(BarcodeTest, PipelineErrors) {
       {"1", 0, 3, 0, 10, kInvalidArgument, "level above 9"},
       {"1", 0, 3, 0, INT_MIN, kInvalidArgument, "extreme level"},
       {"1", 0, 3, 0, INT_MAX, kInvalidArgument, "extreme level"},
-      {BytesFor(864), 3, 30, 0, 9, kOk, "864 + 64 = 928 fits"},
+      {BytesFor(864), 3, 29, 0, 9, kOk, "864 + 64 = 928 fits 29 x 32"},
+      {BytesFor(864), 3, 30, 0, 9, kDataCountAbove928, "864 + 64 in 30 columns: 31 rows, 930 cells"},
       {BytesFor(865), 3, 30, 0, 9, kDataCountAbove928, "865 + 64 is too many"},
       {"1", 0, 30, 90, 9, kDataCountAbove928, "data region of the 30 x 90 grid above 926"},
       {std::string(100000, 'x'), 0, 3, 0, 9, kDataCountAbove928, "long text"},

@@ -11,6 +11,8 @@
 namespace pdf417 {
 namespace {
 
+using testing::Stages;
+
 using testing::Codewords;
 
 ItemStream Bytes(std::initializer_list<int> bytes) {
@@ -22,7 +24,7 @@ ItemStream Bytes(std::initializer_list<int> bytes) {
 Codewords Compact(const ItemStream& run) {
   Pdf417Barcode b;
   const std::size_t before = b.Codewords().size();
-  EXPECT_EQ(b.CompactBytes(run), kOk);
+  EXPECT_EQ(Stages::CompactBytes(b, run), kOk);
   return Codewords(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end());
 }
 
@@ -59,19 +61,19 @@ TEST(ByteCompactionTest, LengthsAroundGroups) {
 
 TEST(ByteCompactionTest, EmptyRunKeepsInitialTextMode) {
   Pdf417Barcode b;
-  ASSERT_TRUE(b.InInitialTextMode());
+  ASSERT_TRUE(Stages::InInitialTextMode(b));
   EXPECT_TRUE(Compact({}).empty());
-  EXPECT_EQ(b.CompactBytes({}), kOk);
-  EXPECT_TRUE(b.InInitialTextMode());
-  EXPECT_EQ(b.CompactBytes(Bytes({1})), kOk);
-  EXPECT_FALSE(b.InInitialTextMode());
+  EXPECT_EQ(Stages::CompactBytes(b, {}), kOk);
+  EXPECT_TRUE(Stages::InInitialTextMode(b));
+  EXPECT_EQ(Stages::CompactBytes(b, Bytes({1})), kOk);
+  EXPECT_FALSE(Stages::InInitialTextMode(b));
 }
 
 TEST(ByteCompactionTest, EncodeSixBytesNeedsExactlySix) {
   Pdf417Barcode b;
   const std::size_t before = b.Codewords().size();
   const std::uint8_t five[5] = {1, 2, 3, 4, 5};
-  b.EncodeSixBytes(five);
+  Stages::EncodeSixBytes(b, five);
   EXPECT_EQ(b.Codewords().size(), before);
 }
 

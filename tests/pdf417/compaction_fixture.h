@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 #include "pdf417/item_builders.h"
 #include "support/run_process.h"
 
@@ -31,12 +32,12 @@ inline Compacted CompactData(std::string_view data, int mode) {
   Pdf417Barcode b;
   b.SetLocked(true);
   b.SetCompactionMode(mode);
-  EXPECT_TRUE(b.InInitialTextMode());
+  EXPECT_TRUE(Stages::InInitialTextMode(b));
   ItemStream items;
-  b.ParseEscapes(data, items);
+  Stages::ParseEscapes(b, data, items);
   const std::size_t before = b.Codewords().size();
   Compacted c;
-  c.Result = mode == 0 ? b.CompactAuto(items) : b.CompactSegments(items);
+  c.Result = mode == 0 ? Stages::CompactAuto(b, items) : Stages::CompactSegments(b, items);
   c.Data.assign(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end());
   return c;
 }

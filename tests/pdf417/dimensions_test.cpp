@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 
 namespace pdf417 {
 namespace {
+
+using testing::Stages;
 
 struct GridCase {
   std::int32_t columns;  // DataColumns
@@ -60,7 +63,7 @@ TEST(ChooseDimensions, EdgeCases) {
     const int oldRows = b.UsedRows();
     b.SetDataColumns(c.columns);
     b.SetDataRows(c.rows);
-    EXPECT_EQ(b.ChooseDimensions(c.n), c.result) << c.note;
+    EXPECT_EQ(Stages::ChooseDimensions(b, c.n), c.result) << c.note;
     if (c.result == kOk) {
       EXPECT_EQ(b.UsedColumns(), c.usedColumns) << c.note;
       EXPECT_EQ(b.UsedRows(), c.usedRows) << c.note;
@@ -90,6 +93,12 @@ TEST(ChooseDimensions, DataRegionThroughTheEncode) {
       {30, 90, 9, "AB", kDataCountAbove928, {}, "2700 cells: the data region would exceed 926"},
       {30, 0, 0, std::string(1850, 'A'), kDataCountAbove928, {}, "31 rows make a data region of 928"},
       {29, 0, 0, std::string(1850, 'A'), kOk, {}, "29 x 32 = 928 cells, data region 926"},
+      {29, 32, 0, "A", kOk, {}, "29 x 32 given: 928 cells"},
+      {30, 31, 1, "A", kDataCountAbove928, {}, "30 x 31 given: 930 cells, though the region is 926"},
+      {30, 47, 8, "A", kDataCountAbove928, {}, "30 x 47 given: 1410 cells"},
+      {30, 0, 1, std::string(1800, 'A'), kDataCountAbove928, {}, "905 codewords: 31 rows of 30 chosen"},
+      {0, 31, 1, std::string(1800, 'A'), kDataCountAbove928, {}, "905 codewords: 30 columns of 31 chosen"},
+      {29, 0, 1, std::string(1800, 'A'), kOk, {}, "905 codewords in 29 x 32"},
       {5, 3, 0, std::string(24, 'A'), kOk, {}, "15 cells filled exactly, no pad"},
       {5, 3, 0, std::string(26, 'A'), kGridTooSmall, {}, "16 codewords for 15 cells"},
   };

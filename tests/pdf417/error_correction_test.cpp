@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 #include "pdf417/generator_coefficients.h"
 #include "pdf417/symbol_check.h"
 
 namespace pdf417 {
 namespace {
+
+using testing::Stages;
 
 using testing::FirstNonRoot;
 
@@ -96,7 +99,7 @@ TEST(ErrorCorrection, AutomaticLevelBands) {
     EXPECT_EQ(RecommendedEcLevel(c.dataCount), c.level) << c.dataCount;
     Pdf417Barcode b;
     ASSERT_EQ(b.SetLocked(true), kOk);
-    EXPECT_EQ(b.SelectErrorCorrection(c.dataCount), 2 << c.level) << c.dataCount;
+    EXPECT_EQ(Stages::SelectErrorCorrection(b, c.dataCount), 2 << c.level) << c.dataCount;
     EXPECT_EQ(b.UsedEcLevel(), c.level);
   }
 }
@@ -106,7 +109,7 @@ TEST(ErrorCorrection, ExplicitLevelGivesItsCount) {
   ASSERT_EQ(b.SetLocked(true), kOk);
   for (int level = 0; level <= 8; ++level) {
     ASSERT_EQ(b.SetErrorCorrectionLevel(level), kOk);
-    EXPECT_EQ(b.SelectErrorCorrection(1000), 2 << level);
+    EXPECT_EQ(Stages::SelectErrorCorrection(b, 1000), 2 << level);
     EXPECT_EQ(b.UsedEcLevel(), level);
   }
 }

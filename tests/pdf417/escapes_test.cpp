@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 #include "pdf417/escapes.h"
 #include "pdf417/item_builders.h"
 
 namespace pdf417 {
 namespace {
+
+using testing::Stages;
 
 using testing::C;
 using testing::D;
@@ -20,7 +23,7 @@ ItemStream Parse(std::string_view data, int mode) {
   b.SetLocked(true);
   b.SetCompactionMode(mode);
   ItemStream out = {D('x')};  // must be replaced, not appended to
-  b.ParseEscapes(data, out);
+  Stages::ParseEscapes(b, data, out);
   return out;
 }
 
@@ -88,6 +91,40 @@ TEST(EscapeTest, EveryByteIsTakenAsIs) {
   ASSERT_EQ(items.size(), all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(items[i], D(static_cast<std::uint8_t>(all[i])));
+  }
+}
+
+// One step of the reader: what the sequence at k is and how much it takes.
+TEST(ReadEscapeTest, KindLengthAndValue) {
+  const struct {
+    std::string data;
+    std::size_t k;
+    EscapeKind kind;
+    std::size_t length;
+    std::uint32_t value;
+  } cases[] = {
+      {"A", 0, EscapeKind::kCharacter, 1, 'A'},
+      {"\xe9", 0, EscapeKind::kCharacter, 1, 0xE9},
+      {"~", 0, EscapeKind::kCharacter, 1, '~'},
+      {"~A", 0, EscapeKind::kCharacter, 1, '~'},
+      {"~3", 0, EscapeKind::kReaderInit, 2, 0},
+      {"x~3", 1, EscapeKind::kCharacter, 1, '~'},
+      {"~~", 0, EscapeKind::kByte, 2, '~'},
+      {"~N", 0, EscapeKind::kByte, 2, '\n'},
+      {"~R", 0, EscapeKind::kByte, 2, '\r'},
+      {"~T", 0, EscapeKind::kByte, 2, '\t'},
+      {"a~x4A", 1, EscapeKind::kByte, 4, 0x4A},
+      {"~X4", 0, EscapeKind::kCharacter, 1, '~'},
+      {"~7811800", 0, EscapeKind::kEci, 8, 811800},
+      {"~7000003x", 0, EscapeKind::kEci, 8, 3},
+      {"~700000", 0, EscapeKind::kCharacter, 1, '~'},
+      {"~70000A3", 0, EscapeKind::kCharacter, 1, '~'},
+  };
+  for (const auto& c : cases) {
+    const Escape e = ReadEscape(c.data, c.k);
+    EXPECT_EQ(e.Kind, c.kind) << c.data;
+    EXPECT_EQ(e.Length, c.length) << c.data;
+    EXPECT_EQ(e.Value, c.value) << c.data;
   }
 }
 

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "pdf417/barcode.h"
+#include "pdf417/barcode_test_access.h"
 
 namespace pdf417 {
 namespace {
+
+using testing::Stages;
 
 using Codewords = std::vector<std::uint16_t>;
 
@@ -116,7 +119,7 @@ TEST(MacroBlock, BuildsEveryCase) {
     b.SetMacroPDF(true);
     c.set(b);
     Codewords block = {1, 2, 3};  // emptied first
-    EXPECT_EQ(b.BuildMacroBlock(block), c.result) << c.note;
+    EXPECT_EQ(Stages::BuildMacroBlock(b, block), c.result) << c.note;
     if (c.result == kOk) {
       EXPECT_EQ(block, c.block) << c.note;
     }
@@ -142,7 +145,7 @@ TEST(MacroBlock, EmptyWithoutMacroPDF) {
   b.SetMacroFileId("#12");  // would fail if it were used
   b.SetMacroSegmentIndex(0);
   Codewords block = {1};
-  EXPECT_EQ(b.BuildMacroBlock(block), kOk);
+  EXPECT_EQ(Stages::BuildMacroBlock(b, block), kOk);
   EXPECT_TRUE(block.empty());
   EXPECT_EQ(b.SetLocked(false), kOk);
   EXPECT_EQ(b.Codewords(), plain.Codewords());
@@ -183,24 +186,24 @@ TEST(MacroBlock, DigitFieldGroupsOf44) {
   };
   for (const Case& c : cases) {
     Codewords out = {7};  // appended to, not emptied
-    EXPECT_TRUE(b.EncodeDigitField(c.digits, out)) << c.note;
+    EXPECT_TRUE(Stages::EncodeDigitField(b, c.digits, out)) << c.note;
     EXPECT_EQ(out.size(), 1 + c.codewords) << c.note;
     EXPECT_EQ(out.front(), 7) << c.note;
   }
   Codewords out;
-  EXPECT_FALSE(b.EncodeDigitField("12 3", out));
-  EXPECT_FALSE(b.EncodeDigitField("+1", out));
+  EXPECT_FALSE(Stages::EncodeDigitField(b, "12 3", out));
+  EXPECT_FALSE(Stages::EncodeDigitField(b, "+1", out));
   Codewords zero;
-  ASSERT_TRUE(b.EncodeDigitField(std::string(45, '0'), zero));
+  ASSERT_TRUE(Stages::EncodeDigitField(b, std::string(45, '0'), zero));
   EXPECT_EQ(zero.back(), 10);  // the 45th digit alone: "10"
 }
 
 TEST(MacroBlock, TextFieldNeedsOneItem) {
   Pdf417Barcode b;
   Codewords out;
-  EXPECT_FALSE(b.EncodeTextField("", out));
+  EXPECT_FALSE(Stages::EncodeTextField(b, "", out));
   EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(b.EncodeTextField("PDF417", out));
+  EXPECT_TRUE(Stages::EncodeTextField(b, "PDF417", out));
   EXPECT_EQ(out, (Codewords{453, 178, 121, 239}));
 }
 

@@ -13,6 +13,8 @@
 namespace pdf417 {
 namespace {
 
+using testing::Stages;
+
 using testing::Codewords;
 
 // The group text of `digits`: a leading 1, then the digits.
@@ -62,7 +64,7 @@ TEST(DigitsToBase900Test, MatchesSchoolbookConversion) {
   };
   for (const std::string& t : texts) {
     Codewords out = {7};
-    b.DigitsToBase900(t, out);
+    Stages::DigitsToBase900(b, t, out);
     Codewords want = {7};
     const Codewords v = Base900(t);
     want.insert(want.end(), v.begin(), v.end());
@@ -73,13 +75,13 @@ TEST(DigitsToBase900Test, MatchesSchoolbookConversion) {
 TEST(DigitsToBase900Test, OutOfDomainTextsStayInBounds) {
   Pdf417Barcode b;
   Codewords out;
-  b.DigitsToBase900(std::string(1000, '9'), out);  // only the last 46 digits are read
+  Stages::DigitsToBase900(b, std::string(1000, '9'), out);  // only the last 46 digits are read
   EXPECT_EQ(out, Base900(std::string(46, '9')));
   out.clear();
-  b.DigitsToBase900("1a", out);  // a non-digit counts as 0
+  Stages::DigitsToBase900(b, "1a", out);  // a non-digit counts as 0
   EXPECT_EQ(out, (Codewords{10}));
   out.clear();
-  b.DigitsToBase900("", out);
+  Stages::DigitsToBase900(b, "", out);
   EXPECT_EQ(out, (Codewords{0}));
 }
 
@@ -141,14 +143,14 @@ TEST(NumericTest, NonDigitGivesSixAndWritesNothing) {
 
 TEST(NumericTest, EmptyRunKeepsInitialTextMode) {
   Pdf417Barcode b;
-  ASSERT_TRUE(b.InInitialTextMode());
+  ASSERT_TRUE(Stages::InInitialTextMode(b));
   const std::size_t before = b.Codewords().size();
-  EXPECT_EQ(b.CompactNumeric({}), kOk);
+  EXPECT_EQ(Stages::CompactNumeric(b, {}), kOk);
   EXPECT_EQ(b.Codewords().size(), before);
-  EXPECT_TRUE(b.InInitialTextMode());
+  EXPECT_TRUE(Stages::InInitialTextMode(b));
   const ItemStream one = {CodewordItem::Data('4')};
-  EXPECT_EQ(b.CompactNumeric(one), kOk);
-  EXPECT_FALSE(b.InInitialTextMode());
+  EXPECT_EQ(Stages::CompactNumeric(b, one), kOk);
+  EXPECT_FALSE(Stages::InInitialTextMode(b));
 }
 
 TEST(NumericTest, SecondEncodeGivesSameCodewords) {

@@ -11,6 +11,8 @@
 namespace pdf417 {
 namespace {
 
+using testing::Stages;
+
 using testing::Codewords;
 
 struct SegmentCase {
@@ -92,10 +94,10 @@ TEST(SegmentsTest, UnencodableCharacters) {
 TEST(SegmentsTest, CompactRunModes) {
   Pdf417Barcode b;
   const ItemStream one = {CodewordItem::Data('5')};
-  EXPECT_EQ(b.CompactRun(4, one), kInvalidArgument);
-  EXPECT_EQ(b.CompactRun(0, one), kInvalidArgument);
+  EXPECT_EQ(Stages::CompactRun(b, 4, one), kInvalidArgument);
+  EXPECT_EQ(Stages::CompactRun(b, 0, one), kInvalidArgument);
   const std::size_t before = b.Codewords().size();
-  for (int mode : {0, 1, 2, 3, 4}) EXPECT_EQ(b.CompactRun(mode, {}), kOk) << mode;
+  for (int mode : {0, 1, 2, 3, 4}) EXPECT_EQ(Stages::CompactRun(b, mode, {}), kOk) << mode;
   EXPECT_EQ(b.Codewords().size(), before);
 }
 

@@ -13,6 +13,8 @@
 namespace pdf417 {
 namespace {
 
+using testing::Stages;
+
 using testing::Codewords;
 
 using testing::C;
@@ -84,7 +86,7 @@ TEST_P(EncodeTextRunTest, Codewords) {
   const TextCase& c = GetParam();
   Pdf417Barcode b;
   Codewords out;
-  ASSERT_TRUE(b.EncodeTextRun(c.run, out)) << c.comment;
+  ASSERT_TRUE(Stages::EncodeTextRun(b, c.run, out)) << c.comment;
   EXPECT_EQ(out, c.expected) << c.comment;
 }
 
@@ -117,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodeTextRunTest, Failures) {
   Pdf417Barcode b;
   Codewords out;
-  EXPECT_FALSE(b.EncodeTextRun({}, out));
+  EXPECT_FALSE(Stages::EncodeTextRun(b, {}, out));
   const ItemStream bad = {C(913), D(200), D('A'), D(127)};
-  EXPECT_FALSE(b.EncodeTextRun(bad, out));
+  EXPECT_FALSE(Stages::EncodeTextRun(b, bad, out));
   EXPECT_EQ(out, (Codewords{913, 200})) << "an earlier shift stays written";
 }
 
@@ -161,21 +163,48 @@ TEST(CompactTextTest, NonTextByteGivesFiveAndWritesNothing) {
 
 TEST(CompactTextTest, LatchOnlyAfterLeavingInitialTextMode) {
   Pdf417Barcode b;
-  ASSERT_TRUE(b.InInitialTextMode());
+  ASSERT_TRUE(Stages::InInitialTextMode(b));
   const ItemStream run = Items("AB");
   std::size_t before = b.Codewords().size();
-  ASSERT_EQ(b.CompactText(run), kOk);
+  ASSERT_EQ(Stages::CompactText(b, run), kOk);
   EXPECT_EQ(Codewords(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end()),
             (Codewords{1}));
-  ASSERT_EQ(b.CompactBytes(Items("x")), kOk);  // leaves the initial text mode
+  ASSERT_EQ(Stages::CompactBytes(b, Items("x")), kOk);  // leaves the initial text mode
   before = b.Codewords().size();
-  ASSERT_EQ(b.CompactText(run), kOk);
+  ASSERT_EQ(Stages::CompactText(b, run), kOk);
   EXPECT_EQ(Codewords(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end()),
             (Codewords{900, 1}));
-  EXPECT_FALSE(b.InInitialTextMode());
+  EXPECT_FALSE(Stages::InInitialTextMode(b));
   before = b.Codewords().size();
-  EXPECT_EQ(b.CompactText({}), kOk);
+  EXPECT_EQ(Stages::CompactText(b, {}), kOk);
   EXPECT_EQ(b.Codewords().size(), before) << "empty run writes nothing, not even 900";
+}
+
+// The text-run step starts where it is told and tells where it ends; after a
+// 900 latch it starts in Alpha whatever it is told.
+TEST(CompactTextTest, StartsInTheGivenSubModeAndReturnsTheLast) {
+  Pdf417Barcode b;
+  std::size_t before = b.Codewords().size();
+  Stages::TextEnd end = Stages::CompactText(b, Items("ab"), kSubAlpha, true);
+  EXPECT_EQ(end.Result, kOk);
+  EXPECT_EQ(end.SubMode, kSubMixed);
+  end = Stages::CompactText(b, Items("cd"), end.SubMode, false);
+  EXPECT_EQ(end.Result, kOk);
+  EXPECT_EQ(end.SubMode, kSubLower);
+  EXPECT_EQ(Codewords(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end()),
+            (Codewords{810, 58, 812, 119}));
+
+  const ItemStream bad = {D('A'), D(127)};
+  end = Stages::CompactText(b, bad, kSubMixed, false);
+  EXPECT_EQ(end.Result, kTextModeCharacters);
+  EXPECT_EQ(end.SubMode, kSubMixed) << "a refused run leaves the sub-mode as it was";
+
+  ASSERT_EQ(Stages::CompactBytes(b, Items("x")), kOk);
+  before = b.Codewords().size();
+  end = Stages::CompactText(b, Items("1"), kSubLower, false);
+  EXPECT_EQ(end.SubMode, kSubMixed);
+  EXPECT_EQ(Codewords(b.Codewords().begin() + static_cast<std::ptrdiff_t>(before), b.Codewords().end()),
+            (Codewords{900, 841}));
 }
 
 // Text of every sub-mode read back by the independent reader.

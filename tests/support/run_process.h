@@ -72,6 +72,25 @@ inline bool MakePipe(int fds[2]) {
 
 }  // namespace detail
 
+// What execve takes for `path`, `args` and `env`, pointing into them (they
+// must outlive it). Built before fork: the child only calls
+// async-signal-safe functions.
+struct ExecVectors {
+  std::vector<char*> Argv;
+  std::vector<char*> Envp;
+};
+
+inline ExecVectors ExecVectorsFor(const std::string& path, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env) {
+  ExecVectors v;
+  v.Argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& a : args) v.Argv.push_back(const_cast<char*>(a.c_str()));
+  v.Argv.push_back(nullptr);
+  for (const auto& e : env) v.Envp.push_back(const_cast<char*>(e.c_str()));
+  v.Envp.push_back(nullptr);
+  return v;
+}
+
 // `args` are the arguments after the program name; `env` entries are
 // "NAME=value" and form the child's whole environment.
 inline ProcessResult RunProcess(const std::string& path, const std::vector<std::string>& args,
@@ -97,15 +116,7 @@ inline ProcessResult RunProcess(const std::string& path, const std::vector<std::
     ::fcntl(out[1], F_SETFL, ::fcntl(out[1], F_GETFL) | O_NONBLOCK);
   }
 
-  // Everything execve needs is built before fork: the child only calls
-  // async-signal-safe functions.
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  ExecVectors exec = ExecVectorsFor(path, args, env);
 
   const pid_t pid = ::fork();
   if (pid < 0) {
@@ -125,7 +136,7 @@ inline ProcessResult RunProcess(const std::string& path, const std::vector<std::
     }
     ::dup2(err[1], 2);
     // The pipes carry O_CLOEXEC; the dup2 copies do not.
-    ::execve(path.c_str(), argv.data(), envp.data());
+    ::execve(path.c_str(), exec.Argv.data(), exec.Envp.data());
     ::_exit(127);
   }
   result.Started = true;
