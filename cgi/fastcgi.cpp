@@ -39,12 +39,28 @@ void AnswerRequest(FCGX_Request& request) {
   io.WriteErrorLine(line);
 }
 
-// On a connection the web server keeps for further requests, input left of
-// this one would be read as the start of the next.
+// Reads what is left of the request's input: on a connection the web server
+// keeps for further requests it would be read as the start of the next. A
+// POST's body is read by the handler already, a GET's input is only the end
+// of its empty stream, in the buffer already.
 void DrainInput(FCGX_Request& request) {
   char sink[4096];
   while (FCGX_GetStr(sink, sizeof sink, request.in) > 0) {
   }
+}
+
+// Sends the end of the answer, and closes the connection unless the web
+// server keeps it. libfcgi's own close shuts the sending side down and then
+// reads until the server has closed its end too (for up to 2 s each read), so
+// that input left unread could not make the kernel reset the connection under
+// an answer the server has yet to read. With the input read to its end there
+// is nothing to reset: a plain close spares that wait, three system calls,
+// and the server the wake-up of the process when it closes, and the process
+// is free for the next connection at once.
+void EndRequest(FCGX_Request& request) {
+  DrainInput(request);
+  if (!request.keepConnection) FCGX_Detach(&request);  // detached: closed without the shutdown
+  FCGX_Finish_r(&request);
 }
 
 // Another process took the connection, or a signal came: wait again. Any
@@ -109,8 +125,7 @@ int ServeFastCgi() {
       break;
     }
     AnswerRequest(request);
-    if (request.keepConnection) DrainInput(request);
-    FCGX_Finish_r(&request);
+    EndRequest(request);
   }
   FCGX_Free(&request, 1);
   return status;

@@ -289,6 +289,23 @@ class DirectFastCgiTest(e2e.TempDirTestCase):
                                                 keep=True, request_id=request_id))
                 self.assertAnswersAsCgi(fcgi.read_answer(conn, request_id), 'GET', query)
 
+    def test_a_connection_not_kept_is_closed_by_the_process_once_answered(self):
+        # The process reads the input to its end and closes at once, rather
+        # than shutting its side down and waiting for the server to close:
+        # a byte sent after the end of the answer finds no one.
+        cases = [('GET', 'data=closed', b''), ('GET', 'data=body+unread', b'left over' * 1000),
+                 ('POST', '', b'data=posted'), ('POST', '', fcgi.padded(5000, 'data=over').encode()),
+                 ('GET', 'col=0', b'')]
+        with fcgi.Worker(CGI) as worker:
+            for method, query, body in cases:
+                with self.subTest(method=method, query=query, body=len(body)), worker.connect() as conn:
+                    conn.sendall(fcgi.request_bytes(fcgi.cgi_params(method, query, body), body))
+                    self.assertAnswersAsCgi(fcgi.read_answer(conn), method, query, body)
+                    self.assertEqual(conn.recv(1), b'')
+                    with self.assertRaises(BrokenPipeError):
+                        conn.sendall(b'x')
+            self.assertIsNone(worker.proc.poll())
+
     def test_exhausted_memory_answers_that_request_and_the_process_goes_on(self):
         # A raster beyond what the address space allows: 28, as in CGI.
         limit = 24 << 20
