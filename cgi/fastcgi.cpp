@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "cgi/fcgi_connections.h"
 #include "cgi/fcgi_io.h"
 #include "cgi/handler.h"
 #include "cgi/pages.h"
@@ -110,25 +111,22 @@ int ServeFastCgi() {
   const int flags = fcntl(kListeningSocket, F_GETFL);
   if (flags < 0 || fcntl(kListeningSocket, F_SETFL, flags | O_NONBLOCK) != 0) return 1;
 
-  FCGX_Request request;
-  if (FCGX_InitRequest(&request, kListeningSocket, FCGI_FAIL_ACCEPT_ON_INTR) != 0) return 1;
-  int status = 0;
+  FcgiConnections connections(kListeningSocket);
+  if (!connections.Usable()) return 1;
   while (!stop.Requested()) {
-    // A connection kept open by the web server brings its next request
-    // itself; otherwise the next request is a new connection.
-    const bool kept = request.ipcFd >= 0;
-    if (!stop.WaitReadable(kept ? request.ipcFd : kListeningSocket, !kept)) continue;
-    const int accepted = FCGX_Accept_r(&request);
+    FCGX_Request* request = connections.Next(stop);
+    if (request == nullptr) continue;
+    const int accepted = FCGX_Accept_r(request);
     if (accepted < 0) {
+      connections.Done(request);
       if (Transient(-accepted)) continue;
-      status = 1;
-      break;
+      return 1;
     }
-    AnswerRequest(request);
-    EndRequest(request);
+    AnswerRequest(*request);
+    EndRequest(*request);
+    connections.Done(request);
   }
-  FCGX_Free(&request, 1);
-  return status;
+  return 0;
 }
 
 }  // namespace cgi

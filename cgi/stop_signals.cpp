@@ -1,9 +1,5 @@
 #include "cgi/stop_signals.h"
 
-#include <poll.h>
-#include <sys/epoll.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -14,20 +10,26 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGUSR1};
 
-// The handler's only effect; it runs only inside WaitReadable.
+// The handler's only effect; it runs only inside Wait.
 volatile std::sig_atomic_t stopRequested = 0;
 
 void NoteStop(int) { stopRequested = 1; }
+
+bool AnyStopSignal(const sigset_t& set) {
+  for (int s : kStopSignals) {
+    if (sigismember(&set, s) == 1) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 StopSignals::StopSignals() {
   static_assert(std::size(kStopSignals) == kCount);
   stopRequested = 0;
-  sigset_t stop;
-  sigemptyset(&stop);
-  for (int s : kStopSignals) sigaddset(&stop, s);
-  sigprocmask(SIG_BLOCK, &stop, &waitMask_);
+  sigemptyset(&stopSet_);
+  for (int s : kStopSignals) sigaddset(&stopSet_, s);
+  sigprocmask(SIG_BLOCK, &stopSet_, &waitMask_);
   for (int s : kStopSignals) sigdelset(&waitMask_, s);
 
   struct sigaction action = {};
@@ -40,7 +42,6 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-  if (epollFd_ >= 0) ::close(epollFd_);
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     sigaction(kStopSignals[i], &previous_[i], nullptr);
   }
@@ -49,24 +50,21 @@ StopSignals::~StopSignals() {
 
 bool StopSignals::Requested() const { return stopRequested != 0; }
 
-bool StopSignals::WaitReadable(int fd, bool listening) {
-  if (stopRequested) return false;
-  if (listening) {
-    // Exclusive wake-ups: a connection wakes one waiting process, not all.
-    if (epollFd_ < 0) epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    if (epollFd_ >= 0 && epollWatched_ != fd) {
-      struct epoll_event event = {};
-      event.events = EPOLLIN | EPOLLEXCLUSIVE;
-      event.data.fd = fd;
-      if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) == 0) epollWatched_ = fd;
-    }
-    if (epollWatched_ == fd) {
-      struct epoll_event event;
-      return epoll_pwait(epollFd_, &event, 1, -1, &waitMask_) > 0;
-    }
+int StopSignals::Wait(int epollFd, struct epoll_event* events, int maxEvents) {
+  if (stopRequested) return 0;
+  const int ready = epoll_pwait(epollFd, events, maxEvents, -1, &waitMask_);
+  if (ready <= 0) return ready;
+  // With an event ready the wait returns without letting a pending signal
+  // through, so that under unbroken load a stop would wait for a pause that
+  // never comes. Taken here, it ends the process after the request in
+  // progress all the same.
+  sigset_t pending;
+  if (sigpending(&pending) != 0 || !AnyStopSignal(pending)) return ready;
+  const struct timespec now = {0, 0};
+  while (sigtimedwait(&stopSet_, nullptr, &now) > 0) {
   }
-  struct pollfd wait = {fd, POLLIN, 0};
-  return ppoll(&wait, 1, nullptr, &waitMask_) > 0;
+  stopRequested = 1;
+  return 0;
 }
 
 }  // namespace cgi

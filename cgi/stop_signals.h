@@ -5,6 +5,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/epoll.h>
 
 namespace cgi {
 
@@ -20,17 +21,17 @@ class StopSignals {
   // Whether a stop signal has arrived.
   bool Requested() const;
 
-  // Waits until `fd` is readable: true when it is (or has failed), false
-  // when a stop signal or another interruption came first. `listening`
-  // wakes only one of the processes that share a listening socket.
-  bool WaitReadable(int fd, bool listening);
+  // epoll_pwait on `epollFd` with the stop signals let through: the number
+  // of events, 0 or -1 when a stop signal or another interruption came
+  // first (or at once, when a stop was noted already). A stop that is
+  // pending when events are ready wins over them.
+  int Wait(int epollFd, struct epoll_event* events, int maxEvents);
 
  private:
   static constexpr int kCount = 3;
+  sigset_t stopSet_;
   sigset_t waitMask_;  // the mask before, used while waiting
   struct sigaction previous_[kCount];
-  int epollFd_ = -1;
-  int epollWatched_ = -1;
 };
 
 }  // namespace cgi

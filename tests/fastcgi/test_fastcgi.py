@@ -33,6 +33,8 @@ ALLOC_FAULT_CGI = os.path.abspath(sys.argv.pop(3)) if len(sys.argv) > 3 else Non
 BUILD, CGI = e2e.parse_args()
 CGI_PATH = '/cgi-bin/pdf417.cgi'
 PROCS = 3
+# A process's connections at most (FcgiConnections::kMaxConnections).
+MAX_CONNECTIONS = 64
 
 
 def expected_http(method, text):
@@ -288,6 +290,83 @@ class DirectFastCgiTest(e2e.TempDirTestCase):
                 conn.sendall(fcgi.request_bytes(fcgi.cgi_params('GET', query), b'left over' * 1000,
                                                 keep=True, request_id=request_id))
                 self.assertAnswersAsCgi(fcgi.read_answer(conn, request_id), 'GET', query)
+
+    def test_more_kept_connections_than_processes_are_all_served(self):
+        # Two processes, six connections kept open, requests on them in turn
+        # and in a jumbled order: no connection waits on a process that sits
+        # on another, idle one. One closed by the server frees its place.
+        queries = ['data=kept+%d' % i for i in range(6)]
+        with fcgi.Worker(CGI, count=2) as worker:
+            conns = [worker.connect(timeout=60) for _ in queries]
+            try:
+                order = list(range(len(conns))) * 3
+                random.Random(7).shuffle(order)
+                for request_id, i in enumerate(list(range(len(conns))) + order, start=1):
+                    conns[i].sendall(fcgi.request_bytes(fcgi.cgi_params('GET', queries[i]), keep=True,
+                                                        request_id=request_id))
+                    self.assertAnswersAsCgi(fcgi.read_answer(conns[i], request_id), 'GET', queries[i])
+                conns.pop(0).close()
+                self.assertAnswersAsCgi(worker.ask(fcgi.cgi_params('GET', 'data=new')), 'GET', 'data=new')
+            finally:
+                for conn in conns:
+                    conn.close()
+            self.assertEqual(worker.stop(), [0, 0])
+
+    def test_a_process_holding_its_most_connections_leaves_new_ones_until_one_closes(self):
+        with fcgi.Worker(CGI) as worker:
+            conns = []
+            try:
+                for request_id in range(1, MAX_CONNECTIONS + 1):
+                    conns.append(worker.connect(timeout=60))
+                    conns[-1].sendall(fcgi.request_bytes(fcgi.cgi_params('GET', 'help=1'), keep=True,
+                                                         request_id=request_id))
+                    self.assertEqual(fcgi.read_answer(conns[-1], request_id).app_status, 0)
+                # One more: left in the socket's queue, taken once a place is free.
+                with worker.connect(timeout=60) as late:
+                    late.sendall(fcgi.request_bytes(fcgi.cgi_params('GET', 'data=late')))
+                    conns.pop().close()
+                    self.assertAnswersAsCgi(fcgi.read_answer(late), 'GET', 'data=late')
+                conns[0].sendall(fcgi.request_bytes(fcgi.cgi_params('GET', 'data=first'), keep=True))
+                self.assertAnswersAsCgi(fcgi.read_answer(conns[0]), 'GET', 'data=first')
+            finally:
+                for conn in conns:
+                    conn.close()
+
+    def test_sigterm_under_unbroken_load_ends_the_process_after_the_request_in_progress(self):
+        # Requests keep coming on eight kept connections, some always waiting:
+        # the stop must not wait for a pause that never comes.
+        with fcgi.Worker(CGI) as worker:
+            answered = [0] * 8
+            errors = []
+
+            def client(n):
+                try:
+                    with worker.connect(timeout=60) as conn:
+                        deadline = time.monotonic() + 60
+                        while time.monotonic() < deadline:
+                            conn.sendall(fcgi.request_bytes(fcgi.cgi_params('GET', 'data=busy'), keep=True))
+                            answer = fcgi.read_answer(conn)
+                            if answer.app_status is None:
+                                return  # the process closed the connection
+                            if answer.app_status != 0:
+                                errors.append(answer.app_status)
+                            answered[n] += 1
+                        errors.append('still answering after SIGTERM')
+                except OSError:
+                    pass  # the connection ended under a request in flight
+
+            threads = [threading.Thread(target=client, args=(n,)) for n in range(8)]
+            for t in threads:
+                t.start()
+            deadline = time.monotonic() + 60
+            while min(answered) < 20 and time.monotonic() < deadline:
+                time.sleep(0.01)
+            worker.proc.send_signal(signal.SIGTERM)
+            self.assertEqual(worker.proc.wait(timeout=120), 0)
+            for t in threads:
+                t.join()
+            self.assertEqual(errors, [])
+            self.assertEqual(worker.stderr_text(), '')
 
     def test_a_connection_not_kept_is_closed_by_the_process_once_answered(self):
         # The process reads the input to its end and closes at once, rather
