@@ -73,6 +73,7 @@ class ShippedFiles:
                 'lighttpd-fastcgi': os.path.join(REPO, 'conf', 'lighttpd', '10-pdf417-fastcgi.conf'),
                 'nginx-fastcgi': os.path.join(REPO, 'conf', 'nginx', 'pdf417-fastcgi.conf'),
                 'spawn-fcgi': os.path.join(REPO, 'conf', 'nginx', 'pdf417-fastcgi.service'),
+                'nginx-upstream': os.path.join(REPO, 'conf', 'nginx-conf.d', 'pdf417-fastcgi-upstream.conf'),
             }
             self.www = os.path.join(REPO, 'www')
         else:
@@ -88,6 +89,7 @@ class ShippedFiles:
                 'lighttpd-fastcgi': os.path.join(root, 'etc/lighttpd/conf-available/10-pdf417-fastcgi.conf'),
                 'nginx-fastcgi': os.path.join(root, 'etc/nginx/snippets/pdf417-fastcgi.conf'),
                 'spawn-fcgi': os.path.join(root, 'etc/nginx/snippets/pdf417-fastcgi.service'),
+                'nginx-upstream': os.path.join(root, 'etc/nginx/conf.d/pdf417-fastcgi-upstream.conf'),
             }
             self.www = os.path.join(root, WWW_DIR.lstrip('/'))
 
@@ -208,6 +210,7 @@ class Setup:
     page_path = '/pdf417/'                  # the demo page; answered once the server is up
     needs_root = True                       # mounts and servers that switch user
     persistent = False                      # FastCGI: processes that stay up for many requests
+    keeps_connections = False               # the server keeps its connections to them open
 
     def __init__(self, files=None):
         self.files = files or ShippedFiles()
@@ -460,6 +463,9 @@ class NginxFcgiwrapSetup(Setup):
 
     name = 'nginx-fcgiwrap'
 
+    def http_includes(self):
+        return []
+
     def socket_path(self):
         with open(self.files.conf['nginx']) as f:
             m = re.search(r'fastcgi_pass\s+unix:([^;\s]+);', f.read())
@@ -490,6 +496,8 @@ class NginxFcgiwrapSetup(Setup):
         conf = os.path.join(d, 'nginx.conf')
         temps = ''.join(f'    {kind}_temp_path {d}/{kind}-temp;\n'
                         for kind in ('client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'))
+        # Files of the http context, as nginx.conf includes conf.d/*.conf.
+        temps += ''.join(f'    include {path};\n' for path in self.http_includes())
         with open(conf, 'w') as f:
             f.write(server_user_lines('user %(user)s;\n') + f'''\
 pid {d}/nginx.pid;
@@ -578,11 +586,26 @@ class NginxSpawnFcgiSetup(NginxFcgiwrapSetup):
 
     name = 'nginx-fastcgi'
     persistent = True
+    keeps_connections = True
 
     def __init__(self, files=None):
         super().__init__(files)
         self.files = copy.copy(self.files)
         self.files.conf = dict(self.files.conf, nginx=self.files.conf['nginx-fastcgi'])
+
+    def http_includes(self):
+        return [self.files.conf['nginx-upstream']]
+
+    def socket_path(self):
+        # The snippet passes to the upstream, which names the socket.
+        with open(self.files.conf['nginx']) as f:
+            passed = re.search(r'fastcgi_pass\s+([\w-]+);', f.read())
+        with open(self.files.conf['nginx-upstream']) as f:
+            upstream = re.search(r'upstream\s+([\w-]+)\s*\{[^}]*?\bserver\s+unix:([^;\s]+);', f.read())
+        if not passed or not upstream or passed.group(1) != upstream.group(1):
+            raise RuntimeError(self.files.conf['nginx'] + ': no fastcgi_pass to the upstream of '
+                               + self.files.conf['nginx-upstream'])
+        return upstream.group(2)
 
     def command(self):
         argv = service_command(self.files.conf['spawn-fcgi'])
@@ -759,6 +782,22 @@ class Server:
             if ancestor in ours and names.get(pid) == 'pdf417.cgi':
                 found.append(pid)
         return sorted(found)
+
+    def program_connections(self):
+        """Connections the program's processes hold open, the listening socket aside."""
+        count = 0
+        for pid in self.program_pids():
+            try:
+                fds = os.listdir('/proc/%d/fd' % pid)
+            except OSError:
+                continue
+            for fd in fds:
+                try:
+                    if int(fd) > 0 and os.readlink('/proc/%d/fd/%s' % (pid, fd)).startswith('socket:'):
+                        count += 1
+                except OSError:
+                    pass
+        return count
 
     @property
     def base(self):

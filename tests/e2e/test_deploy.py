@@ -18,7 +18,9 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'fastcgi'))
 import e2e_support as e2e  # noqa: E402
+import fastcgi_support as fcgi  # noqa: E402
 
 SETUP = sys.argv.pop(1) if len(sys.argv) > 1 else None
 if SETUP not in e2e.SETUPS or SETUP == 'serve':
@@ -135,6 +137,20 @@ class DeployTest(e2e.ServerTestCase):
                 _, headers, body = self.server.request('GET', path)
                 self.assertFalse(body.startswith(b'\x7fELF'))
                 self.assertNotEqual(headers.get('content-type'), 'application/octet-stream')
+
+    def test_kept_connections_to_the_processes_serve_request_after_request(self):
+        if not self.server.setup.keeps_connections:
+            self.skipTest('the server opens a connection to the program for each request')
+        program = FILES.program(CGI)
+        for i in range(40):
+            query = form(data='kept %d' % i, col=str(1 + i % 5), angle=str(90 * (i % 4)))
+            status, headers, body = self.get(query)
+            self.assertImage(status, headers, body)
+            _, out = fcgi.run_cgi(program, 'GET', query)
+            self.assertEqual(fcgi.without_time(body), fcgi.without_time(out.partition(b'\n\n')[2]), query)
+        # Between requests the server holds its connections to the processes open.
+        self.assertGreater(self.server.program_connections(), 0)
+        self.assertEqual(e2e.scan(body, self.tmp), b'kept 39')
 
     def test_100_concurrent_requests_all_answered(self):
         jobs = []

@@ -307,7 +307,8 @@ class DebTest(unittest.TestCase, ProgramsCheck):
     def conffiles(self):
         return (repo_files('conf/apache2', 'etc/apache2/conf-available')
                 | repo_files('conf/lighttpd', 'etc/lighttpd/conf-available')
-                | repo_files('conf/nginx', 'etc/nginx/snippets'))
+                | repo_files('conf/nginx', 'etc/nginx/snippets')
+                | repo_files('conf/nginx-conf.d', 'etc/nginx/conf.d'))
 
     def test_server_configurations_are_conffiles(self):
         out = run(['dpkg-deb', '-I', self.deb, 'conffiles'], text=True)
