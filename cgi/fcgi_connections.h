@@ -20,7 +20,7 @@ class FcgiConnections {
   // Connections one process holds at most, the one being served included;
   // with all of them kept open it leaves new connections to the other
   // processes on the socket.
-  static constexpr int kMaxConnections = 64;
+  static constexpr int kMaxConnections = 256;
 
   explicit FcgiConnections(int listeningSocket);
   // Closes every connection still open.

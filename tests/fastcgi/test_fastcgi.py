@@ -34,7 +34,7 @@ BUILD, CGI = e2e.parse_args()
 CGI_PATH = '/cgi-bin/pdf417.cgi'
 PROCS = 3
 # A process's connections at most (FcgiConnections::kMaxConnections).
-MAX_CONNECTIONS = 64
+MAX_CONNECTIONS = 256
 
 
 def expected_http(method, text):
