@@ -18,8 +18,8 @@ struct EciChoice {
   std::uint32_t Number = 0;
 };
 
-// "auto", "none", a number 0..811799 or a character set's name (any case,
-// '-' and '_' optional); nothing for any other value.
+// "auto", "none" (any case), a number 0..811799 or a character set's name
+// (any case, '-' and '_' optional); nothing for any other value.
 std::optional<EciChoice> ParseEciChoice(std::string_view value);
 
 // The accepted values as a usage error states them.

@@ -24,12 +24,15 @@ TextMeasure MeasureText(std::string_view data) {
   bool counted = true;
   // Before any ECI a reader chooses the set, and only ASCII reads the same
   // in all of them.
+  // Under an ECI this program does not know, nothing tells what a
+  // character is.
+  bool underEci = false;
   const CharacterSet* set = nullptr;
-  bool known = false;
   CharacterReader reader;
   auto endStretch = [&] {
-    if (known && !reader.Valid()) m.Invalid = true;
-    if (known ? reader.Valid() : !reader.BeyondAscii()) {
+    if (set && !reader.Valid()) m.Invalid = true;
+    const bool known = set ? reader.Valid() : !underEci && !reader.BeyondAscii();
+    if (known) {
       characters += reader.Characters();
     } else {
       counted = false;
@@ -43,8 +46,8 @@ TextMeasure MeasureText(std::string_view data) {
       if (e.Value > kMaxEci) continue;  // the encoder drops it
       endStretch();
       if (m.Ecis++ == 0) m.Eci = e.Value;
+      underEci = true;
       set = FindCharacterSet(e.Value);
-      known = set != nullptr;
       reader = CharacterReader(set);
       continue;
     }
