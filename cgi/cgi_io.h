@@ -1,6 +1,6 @@
-// What a request handler sees of its process: the environment, standard
-// input and standard output. The program passes the real ones; tests and
-// fuzzers pass their own.
+// What a request handler sees of its request: the environment, standard
+// input and standard output. The program passes its process's own (CGI) or
+// those of one FastCGI request (FcgiIo); tests and fuzzers pass their own.
 #pragma once
 
 #include <cstddef>

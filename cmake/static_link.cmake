@@ -107,11 +107,21 @@ function(pdf417_link_static target)
       }
     ]] PDF417_STATIC_PIE_LINKS)
     set(fully ${PDF417_STATIC_PIE_LINKS})
+    # libfcgi, for the FastCGI mode, from its archive too.
+    if(fully AND FCGI_LIBRARY MATCHES "\\.a$")
+      list(APPEND CMAKE_REQUIRED_LIBRARIES ${FCGI_LIBRARY})
+      set(CMAKE_REQUIRED_INCLUDES ${PDF417_PNG_INCLUDE_DIR} ${FCGI_INCLUDE_DIR})
+      check_cxx_source_compiles([[
+        #include <fcgiapp.h>
+        int main() { return FCGX_Init(); }
+      ]] PDF417_STATIC_PIE_FCGI_LINKS)
+      set(fully ${PDF417_STATIC_PIE_FCGI_LINKS})
+    endif()
   endif()
 
   if(fully)
     target_link_options(${target} PRIVATE -static-pie)
-    message(STATUS "${target}: linked as a static PIE (libc, libstdc++, libpng, zlib static)")
+    message(STATUS "${target}: linked as a static PIE (libc, libstdc++, libpng, zlib, libfcgi static)")
   elseif(stdcxx_archive)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     if(png_static)

@@ -14,6 +14,7 @@ Every test program is started as  python3 TEST.py BUILD_DIR CGI_BINARY [unittest
 """
 
 import atexit
+import copy
 import hashlib
 import http.client
 import os
@@ -68,6 +69,10 @@ class ShippedFiles:
                 'lighttpd': os.path.join(REPO, 'conf', 'lighttpd', '10-pdf417.conf'),
                 'nginx': os.path.join(REPO, 'conf', 'nginx', 'pdf417.conf'),
                 'fcgiwrap': os.path.join(REPO, 'conf', 'fcgiwrap', 'pdf417.conf'),
+                'apache2-fcgid': os.path.join(REPO, 'conf', 'apache2', 'pdf417-fcgid.conf'),
+                'lighttpd-fastcgi': os.path.join(REPO, 'conf', 'lighttpd', '10-pdf417-fastcgi.conf'),
+                'nginx-fastcgi': os.path.join(REPO, 'conf', 'nginx', 'pdf417-fastcgi.conf'),
+                'spawn-fcgi': os.path.join(REPO, 'conf', 'nginx', 'pdf417-fastcgi.service'),
             }
             self.www = os.path.join(REPO, 'www')
         else:
@@ -79,6 +84,10 @@ class ShippedFiles:
                     'etc/systemd/system/fcgiwrap.service.d/pdf417.conf',
                     'lib/systemd/system/fcgiwrap.service.d/pdf417.conf',
                     'usr/share/doc/pdf417/examples/fcgiwrap/pdf417.conf']),
+                'apache2-fcgid': os.path.join(root, 'etc/apache2/conf-available/pdf417-fcgid.conf'),
+                'lighttpd-fastcgi': os.path.join(root, 'etc/lighttpd/conf-available/10-pdf417-fastcgi.conf'),
+                'nginx-fastcgi': os.path.join(root, 'etc/nginx/snippets/pdf417-fastcgi.conf'),
+                'spawn-fcgi': os.path.join(root, 'etc/nginx/snippets/pdf417-fastcgi.service'),
             }
             self.www = os.path.join(root, WWW_DIR.lstrip('/'))
 
@@ -198,6 +207,7 @@ class Setup:
     cgi_path = '/pdf417/cgi-bin/pdf417.cgi'  # where the program answers
     page_path = '/pdf417/'                  # the demo page; answered once the server is up
     needs_root = True                       # mounts and servers that switch user
+    persistent = False                      # FastCGI: processes that stay up for many requests
 
     def __init__(self, files=None):
         self.files = files or ShippedFiles()
@@ -280,6 +290,10 @@ class ApacheCgidSetup(Setup):
 
     name = 'apache-cgid'
     MODULES = ['mpm_event', 'authz_core', 'alias', 'cgid', 'mime', 'dir']
+    CONF = 'apache2'
+
+    def extra_lines(self, d):
+        return 'ScriptSock "%s/run/cgid.sock"\n' % d
 
     def write(self, server):
         d = server.dir
@@ -295,8 +309,7 @@ ServerName 127.0.0.1
 Listen 127.0.0.1:{server.port}
 PidFile "{d}/apache2.pid"
 DefaultRuntimeDir "{d}/run"
-ScriptSock "{d}/run/cgid.sock"
-ErrorLog "{d}/error.log"
+{self.extra_lines(d)}ErrorLog "{d}/error.log"
 LogLevel warn
 TypesConfig /etc/mime.types
 DirectoryIndex index.html
@@ -305,7 +318,7 @@ DocumentRoot "{d}/htdocs"
     AllowOverride None
     Require all denied
 </Directory>
-Include "{self.files.conf['apache2']}"
+Include "{self.files.conf[self.CONF]}"
 ''')
         return [['apache2', '-d', d, '-f', conf, '-DFOREGROUND']]
 
@@ -501,8 +514,104 @@ http {{
         return [fcgiwrap, ['nginx', '-p', d, '-e', d + '/error.log', '-c', conf, '-g', 'daemon off;']]
 
 
+class ApacheFcgidSetup(ApacheCgidSetup):
+    """Apache 2.4 with mod_fcgid, including conf/apache2/pdf417-fcgid.conf:
+    the program as persistent FastCGI processes that mod_fcgid starts."""
+
+    name = 'apache-fcgid'
+    MODULES = ['mpm_event', 'authz_core', 'alias', 'fcgid', 'mime', 'dir']
+    CONF = 'apache2-fcgid'
+    persistent = True
+
+    def extra_lines(self, d):
+        os.makedirs(os.path.join(d, 'fcgid'), exist_ok=True)
+        give_to_server_user(os.path.join(d, 'fcgid'))
+        return 'FcgidIPCDir "%s/fcgid"\nFcgidProcessTableFile "%s/fcgid/table"\n' % (d, d)
+
+    def program_bound(self):
+        return self.setting(self.CONF, r'^\s*FcgidMaxProcessesPerClass\s+(\d+)\s*$')
+
+
+class LighttpdFastcgiSetup(LighttpdCgiSetup):
+    """lighttpd with mod_fastcgi, including conf/lighttpd/10-pdf417-fastcgi.conf:
+    lighttpd starts the program's persistent processes and restarts them."""
+
+    name = 'lighttpd-fastcgi'
+    persistent = True
+
+    def __init__(self, files=None):
+        super().__init__(files)
+        # The main configuration of LighttpdCgiSetup includes this file.
+        self.files = copy.copy(self.files)
+        self.files.conf = dict(self.files.conf, lighttpd=self.files.conf['lighttpd-fastcgi'])
+
+    def socket_dir(self):
+        with open(self.files.conf['lighttpd']) as f:
+            m = re.search(r'"socket"\s*=>\s*"([^"]+)"', f.read())
+        if not m:
+            raise RuntimeError(self.files.conf['lighttpd'] + ': no "socket" for the FastCGI processes')
+        return os.path.dirname(m.group(1))
+
+    def mapping(self, server):
+        run = server.sub('run')
+        os.chmod(run, 0o777)  # lighttpd makes the sockets as the server user
+        return dict(super().mapping(server), **{self.socket_dir(): run})
+
+    def program_bound(self):
+        return self.setting('lighttpd', r'"max-procs"\s*=>\s*(\d+)')
+
+
+def service_command(path):
+    """The command of the ExecStart= of a systemd unit, its lines joined."""
+    with open(path) as f:
+        text = f.read().replace('\\\n', ' ')
+    m = re.search(r'^\s*ExecStart=(.+)$', text, flags=re.M)
+    if not m:
+        raise RuntimeError(path + ': no ExecStart=')
+    return shlex.split(m.group(1))
+
+
+class NginxSpawnFcgiSetup(NginxFcgiwrapSetup):
+    """nginx including conf/nginx/pdf417-fastcgi.conf, and the command of
+    conf/nginx/pdf417-fastcgi.service (spawn-fcgi and multiwatch) that starts
+    the program's persistent processes on the socket the snippet names."""
+
+    name = 'nginx-fastcgi'
+    persistent = True
+
+    def __init__(self, files=None):
+        super().__init__(files)
+        self.files = copy.copy(self.files)
+        self.files.conf = dict(self.files.conf, nginx=self.files.conf['nginx-fastcgi'])
+
+    def command(self):
+        argv = service_command(self.files.conf['spawn-fcgi'])
+        if os.path.basename(argv[0]) != 'spawn-fcgi' or '-s' not in argv or '--' not in argv:
+            raise RuntimeError(self.files.conf['spawn-fcgi'] + ': no spawn-fcgi -s SOCKET -- ...')
+        if argv[argv.index('-s') + 1] != self.socket_path():
+            raise RuntimeError('the unit and the nginx snippet name different sockets')
+        return argv
+
+    def program_bound(self):
+        argv = self.command()
+        if 'multiwatch' not in [os.path.basename(a) for a in argv] or argv.count('-f') != 1:
+            raise RuntimeError(self.files.conf['spawn-fcgi'] + ': no multiwatch -f N')
+        return int(argv[argv.index('-f') + 1])
+
+    def write(self, server):
+        commands = super().write(server)
+        argv = self.command()
+        if os.geteuid() != 0:  # only root can hand the socket and the processes to www-data
+            for option in ('-u', '-g', '-U', '-G'):
+                while option in argv[:argv.index('--')]:
+                    i = argv.index(option)
+                    del argv[i:i + 2]
+        return [argv, commands[1]]
+
+
 SETUPS = {s.name: s for s in (ServeSetup, ApacheCgidSetup, LighttpdCgiSetup, LighttpdStockSetup,
-                              LighttpdStockEndSetup, NginxFcgiwrapSetup)}
+                              LighttpdStockEndSetup, NginxFcgiwrapSetup, ApacheFcgidSetup,
+                              LighttpdFastcgiSetup, NginxSpawnFcgiSetup)}
 
 
 class Server:
@@ -629,6 +738,27 @@ class Server:
 
     def log_text(self):
         return self._log_text()
+
+    def program_pids(self):
+        """The processes of the program (pdf417.cgi) among those the server started."""
+        parents, names = {}, {}
+        for entry in os.listdir('/proc'):
+            if entry.isdigit():
+                try:
+                    with open('/proc/%s/stat' % entry) as f:
+                        parents[int(entry)] = int(f.read().rsplit(')', 1)[1].split()[1])
+                    names[int(entry)] = os.path.basename(os.readlink('/proc/%s/exe' % entry))
+                except OSError:
+                    pass
+        ours = {p.pid for p in self.procs}
+        found = []
+        for pid in parents:
+            ancestor = parents[pid]
+            while ancestor > 1 and ancestor not in ours:
+                ancestor = parents.get(ancestor, 0)
+            if ancestor in ours and names.get(pid) == 'pdf417.cgi':
+                found.append(pid)
+        return sorted(found)
 
     @property
     def base(self):

@@ -180,6 +180,8 @@ class ProgramBoundTest(e2e.TempDirTestCase):
 
     def test_programs_at_once_stay_within_the_bound(self):
         setup = e2e.SETUPS[SETUP](FILES)
+        if setup.persistent:
+            return self.check_persistent_processes(setup)
         bound = setup.program_bound()
         probe_dir = os.path.join(self.tmp, 'probe')
         os.mkdir(probe_dir)
@@ -217,6 +219,28 @@ class ProgramBoundTest(e2e.TempDirTestCase):
         self.assertEqual(most, bound)
         for status, _, body in answers:
             self.assertEqual((status, body), (200, b'ok\n'))
+
+    def check_persistent_processes(self, setup):
+        """FastCGI: the program's processes stay up for many requests; while
+        more slow requests than the bound arrive at once, their number never
+        exceeds it, and every request is answered."""
+        bound = setup.program_bound()
+        requests = bound + 15
+        path = '?' + form(xdim=30, data='slow ' * 20)
+        with e2e.Server(BUILD, FILES.program(CGI), setup=setup) as server:
+            most = 0
+            with concurrent.futures.ThreadPoolExecutor(max_workers=requests) as pool:
+                futures = [pool.submit(server.request, 'GET', server.cgi_path + path, timeout=120)
+                           for _ in range(requests)]
+                while not all(f.done() for f in futures):
+                    most = max(most, len(server.program_pids()))
+                    time.sleep(0.01)
+                answers = [f.result() for f in futures]
+            most = max(most, len(server.program_pids()))
+        self.assertGreaterEqual(most, 1)
+        self.assertLessEqual(most, bound)
+        for status, headers, body in answers:
+            self.assertEqual((status, headers.get('content-type')), (200, 'image/png'))
 
 
 if __name__ == '__main__':

@@ -24,7 +24,8 @@ REPO, PKG_BUILD, VERSION = os.path.abspath(sys.argv[1]), os.path.abspath(sys.arg
 del sys.argv[1:4]
 
 ZXING = '/usr/bin/ZXingReader'
-BUILD_PACKAGES = {'g++', 'make', 'cmake', 'ninja-build', 'libpng-dev', 'zlib1g-dev'}
+BUILD_PACKAGES = {'g++', 'make', 'cmake', 'ninja-build', 'libpng-dev', 'zlib1g-dev',
+                  'libfcgi-dev'}
 
 
 def run(cmd, **kwargs):
