@@ -18,7 +18,8 @@ DataText ReadDataText(std::string_view data, bool escapes) {
     for (std::size_t k = 0; k < data.size();) {
       const pdf417::Escape e = pdf417::ReadEscape(data, k);
       k += e.Length;
-      if (e.Kind == pdf417::EscapeKind::kEci) text.OwnEci = true;
+      // (A number above the range is dropped by the encoder: no ECI.)
+      if (e.Kind == pdf417::EscapeKind::kEci && e.Value <= pdf417::kMaxEci) text.OwnEci = true;
       if (e.Kind == pdf417::EscapeKind::kCharacter || e.Kind == pdf417::EscapeKind::kByte)
         utf8.Feed(static_cast<std::uint8_t>(e.Value));
     }

@@ -14,7 +14,7 @@ namespace cli {
 // The bytes that `data` stands for (with its escapes interpreted when
 // `escapes`), as text.
 struct DataText {
-  bool OwnEci = false;       // the data gives an ECI itself
+  bool OwnEci = false;       // the data gives an ECI itself, one the symbol carries
   bool Utf8 = false;         // the bytes are valid UTF-8
   bool BeyondAscii = false;  // and some of them are not ASCII
 };
