@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/failure_hints.h"
+#include "pdf417/character_sets.h"
 #include "pdf417/encode_report.h"
 #include "pdf417/limits.h"
 
@@ -36,12 +37,38 @@ bool NeedsRoom(pdf417::ErrorCode code) {
 
 std::string Line(const std::string& text) { return "pdf417: " + text + "\n"; }
 
-std::string DataLine(const Pdf417Barcode& barcode, const EncodeReport& report) {
+std::string Count(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "12 bytes, 6 characters (utf-8, ECI 26)": characters only where the ECIs
+// say what the bytes stand for.
+std::string TextAmount(const pdf417::TextMeasure& text) {
+  std::string out = Count(text.Bytes, "byte", "bytes");
+  if (text.Characters >= 0) out += ", " + Count(text.Characters, "character", "characters");
+  const pdf417::CharacterSet* set = pdf417::FindCharacterSet(text.Eci);
+  std::string where;
+  if (text.Ecis == 0) {
+    where = text.Characters >= 0 ? "ASCII" : "no ECI, not all ASCII";
+  } else if (text.Ecis > 1) {
+    where = Count(text.Ecis, "ECI", "ECIs");
+  } else if (!set) {
+    where = "ECI " + std::to_string(text.Eci);
+  } else {
+    where = std::string(set->Names.front()) + ", ECI " + std::to_string(text.Eci);
+  }
+  if (text.Invalid) {
+    where += text.Ecis == 1 ? ", but not valid " + std::string(set->Names.front())
+                            : ", some not valid in their character set";
+  }
+  return out + " (" + where + ")";
+}
+
+std::string DataLine(const EncodeReport& report) {
   const std::vector<EncodeRun>& runs = report.Runs;
-  std::string text = "data: " + std::to_string(barcode.DataToEncode().size()) +
-                     " characters -> " + std::to_string(report.DataCodewords) +
-                     " data codewords in " + std::to_string(runs.size()) +
-                     (runs.size() == 1 ? " run" : " runs");
+  std::string text = "data: " + TextAmount(report.Text) + " -> " +
+                     std::to_string(report.DataCodewords) + " data codewords in " +
+                     std::to_string(runs.size()) + (runs.size() == 1 ? " run" : " runs");
   // A long mixed file makes hundreds of runs; the first ones show the pattern.
   constexpr std::size_t kRunsShown = 24;
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -108,7 +135,7 @@ std::string NeedLines(const Pdf417Barcode& barcode, const EncodeReport& report) 
 std::string Explain(const Pdf417Barcode& barcode, pdf417::ErrorCode result) {
   const EncodeReport& report = barcode.Report();
   std::string out;
-  if (report.Compacted) out += DataLine(barcode, report);
+  if (report.Compacted) out += DataLine(report);
   if (report.MacroBuilt)
     out += Line("Macro PDF417 control block: " + std::to_string(report.MacroCodewords) +
                 " codewords, segment " + std::to_string(barcode.MacroSegmentIndex()) + " of " +

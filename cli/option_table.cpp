@@ -137,6 +137,13 @@ const OtherOption kOtherOptionTable[] = {
        o.Output = std::string(v);
        return true;
      }},
+    {"eci", EciWanted,
+     [](CliOptions& o, std::string_view v) {
+       const std::optional<EciChoice> eci = ParseEciChoice(v);
+       if (!eci) return false;
+       o.Eci = *eci;
+       return true;
+     }},
     {"format", [] { return std::string("png or svg"); },
      [](CliOptions& o, std::string_view v) {
        if (v == "png") {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/eci_choice.h"
 #include "render/barcode_image.h"
 
 namespace cli {
@@ -38,6 +39,7 @@ struct CliOptions {
   std::string DataText;  // -d or the argument, escapes interpreted by the encoder
   std::string DataFile;  // -i; "-" is standard input
   bool Escapes = false;  // interpret escapes in file or standard input too
+  EciChoice Eci;         // the ECI put in front of the data
   bool Split = false;
   bool Batch = false;    // one symbol per line of the file or standard input
   bool Explain = false;

@@ -18,6 +18,7 @@
 #include "cli/run_context.h"
 #include "cli/single_run.h"
 #include "cli/split_run.h"
+#include "cli/text_marking.h"
 #include "cli/usage_text.h"
 #include "cli/value_parse.h"
 
@@ -76,6 +77,13 @@ int RunParsed(const CliOptions& options) {
     run.Data.Escapes = true;
   } else if (int status = ReadInput(options, run.Data); status != kExitOk) {
     return status;
+  }
+
+  // A batch chooses the ECI of each line itself.
+  if (!options.Batch) {
+    run.Data.Eci = ChooseEci(options.Eci, ReadDataText(run.Data.Bytes, run.Data.Escapes), true);
+    if (options.Eci.Mode == EciChoice::Kind::Auto && run.Data.Eci && !options.Silent)
+      WriteError(Utf8Note("the data is", false));
   }
 
   run.Format = EffectiveFormat(options);

@@ -3,13 +3,16 @@
 // wrote.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/data_input.h"
 #include "cli/options.h"
 #include "cli/output_files.h"
+#include "cli/text_marking.h"
 #include "pdf417/barcode.h"
 #include "pdf417/error_code.h"
 #include "render/barcode_image.h"
@@ -20,8 +23,12 @@ namespace cli {
 struct RunInput {
   std::string Bytes;
   bool Escapes = false;  // Bytes holds escapes for the encoder to interpret
-  std::string EncoderText(std::string_view piece) const {
-    return Escapes ? std::string(piece) : DoubleTildes(piece);
+  // The ECI put in front of the data (a split: of the first piece; a batch
+  // chooses one for each line).
+  std::optional<std::uint32_t> Eci;
+  // The encoder's text for `piece` of Bytes, with `eci` in front.
+  std::string EncoderText(std::string_view piece, std::optional<std::uint32_t> eci) const {
+    return MarkedText(piece, Escapes, eci);
   }
 };
 

@@ -29,7 +29,7 @@ int WriteOne(const RunContext& run, const std::string& bytes) {
 
 int RunSingle(const RunContext& run, const MacroOptions* macro) {
   render::BarcodeSettings settings = run.Options.Settings;
-  settings.Data = run.Data.EncoderText(run.Data.Bytes);
+  settings.Data = run.Data.EncoderText(run.Data.Bytes, run.Data.Eci);
   pdf417::Pdf417Barcode barcode;
   ErrorCode e = EncodeSymbol(settings, macro, barcode);
   std::string picture;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/escape_cuts.h"
 #include "cli/explain.h"
 #include "cli/file_id.h"
 #include "cli/picture_series.h"
@@ -14,6 +13,7 @@
 #include "cli/single_run.h"
 #include "cli/split_plan.h"
 #include "cli/symbol_setup.h"
+#include "cli/text_cuts.h"
 #include "pdf417/limits.h"
 
 namespace cli {
@@ -25,6 +25,9 @@ int RunSplit(const RunContext& run) {
   MacroOptions macro = options.Macro;
   if (!macro.FileId) macro.FileId = DeriveFileId(run.Data.Bytes);
   const std::string_view bytes = run.Data.Bytes;
+  // Each piece starts under the ECI in force where it is cut off, and no cut
+  // falls inside an escape or a character.
+  const TextCuts text = PlanTextCuts(bytes, run.Data.Escapes, run.Data.Eci);
 
   // Segment `index` of `count` from bytes [begin, end), encoded and checked
   // against the picture; thread-safe, with a barcode object of the caller's.
@@ -32,7 +35,7 @@ int RunSplit(const RunContext& run) {
                          std::int32_t count, pdf417::Pdf417Barcode& barcode,
                          render::BarcodeSettings& settings) {
     settings = options.Settings;
-    settings.Data = run.Data.EncoderText(bytes.substr(begin, end - begin));
+    settings.Data = run.Data.EncoderText(bytes.substr(begin, end - begin), text.LeadEci(bytes, begin));
     MacroOptions segment = macro;
     segment.SegmentIndex = index;
     segment.SegmentCount = count;
@@ -49,7 +52,7 @@ int RunSplit(const RunContext& run) {
   // any were given, as segment 1 of 1).
   if (bytes.size() <= kMaxSegmentBytes) {
     render::BarcodeSettings whole = options.Settings;
-    whole.Data = run.Data.EncoderText(bytes);
+    whole.Data = run.Data.EncoderText(bytes, run.Data.Eci);
     pdf417::Pdf417Barcode single;
     MacroOptions one = macro;
     one.SegmentIndex = 1;
@@ -64,10 +67,8 @@ int RunSplit(const RunContext& run) {
   Progress progress(run.ShowProgress, ProgressDelay());
   pdf417::Pdf417Barcode trial;
   render::BarcodeSettings trialSettings;
-  const std::vector<bool> cuts =
-      run.Data.Escapes ? EscapeCutPoints(bytes) : std::vector<bool>();
   const SplitPlan plan = PlanSegments(
-      bytes.size(), cuts, [&](std::size_t begin, std::size_t end, std::int32_t index, bool last) {
+      bytes.size(), text.Allowed, [&](std::size_t begin, std::size_t end, std::int32_t index, bool last) {
         progress.Show("planning", begin, bytes.size(), "bytes");
         Trial t;
         t.Result = encodePiece(begin, end, index, last ? index : pdf417::kMaxMacroSegments, trial,

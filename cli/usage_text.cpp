@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cli/option_table.h"
+#include "pdf417/character_sets.h"
+#include "pdf417/limits.h"
 #include "pdf417/version.h"
 #include "render/colour.h"
 #include "render/parameters.h"
@@ -82,6 +84,33 @@ std::string Bar(const param::IntegerParameter& p) {
   return out;
 }
 
+// `text` in lines that end before column 79, below the option.
+std::string Wrapped(std::string_view text) {
+  constexpr std::size_t kWidth = 78 - kOptionColumn - 2;
+  std::string out;
+  while (!text.empty()) {
+    std::size_t cut = text.size();
+    if (cut > kWidth) {
+      cut = text.rfind(' ', kWidth);
+      if (cut == std::string_view::npos) cut = kWidth;
+    }
+    out += More(text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return out;
+}
+
+// The names --eci takes, each set by its first name.
+std::string CharacterSetNames() {
+  std::string names;
+  for (const pdf417::CharacterSet& set : pdf417::CharacterSets()) {
+    if (!names.empty()) names += ", ";
+    names += set.Names.front();
+  }
+  return names;
+}
+
 std::string BuildUsageText() {
   const param::IntegerParameter& ecl = param::kErrorCorrectionLevel;
   const param::IntegerParameter& col = param::kDataColumns;
@@ -105,6 +134,13 @@ std::string BuildUsageText() {
   t += Entry(Opt(param::kData, "TEXT"), "the same, as an option");
   t += Entry(Names("data-file", "PATH"), "the bytes of a file (- standard input), taken literally");
   t += Entry("--escapes", "interpret tilde escapes in the file or stdin too");
+  t += Entry("--eci auto|none|N|NAME", "");
+  t += Wrapped("the character set the data is marked with, as an ECI in front: auto (the "
+               "default) ECI " + Decimal(pdf417::kUtf8Eci) +
+               " for valid UTF-8 beyond ASCII, and a note; none: no ECI; a number 0.." +
+               Decimal(pdf417::kMaxEci) +
+               " or a NAME (any case, - and _ optional): that one. Names: " +
+               CharacterSetNames());
   t += Entry("--batch", "one symbol per line (LF or CRLF) of the file or stdin,");
   t += More("NAME-001.png for line 1 and so on (empty lines make no");
   t += More("symbol); all of them are written or none");
@@ -155,6 +191,7 @@ std::string BuildUsageText() {
   t += Entry(Opt(param::kMacroFileSize, "N"), Opt(param::kMacroChecksum, "N"));
   t += Entry("--split", "spread data that does not fit one symbol over as many");
   t += More("segments as it needs: NAME-001.png, NAME-002.png, ...");
+  t += More("(each opens with the ECI in force; no character is cut)");
   t += "\n";
   t += "Output:\n";
   t += Entry(Names("output", "PATH"), "the file to write, - for standard output (the");

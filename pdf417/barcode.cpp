@@ -164,6 +164,7 @@ ErrorCode Pdf417Barcode::Encode() {
   report_ = EncodeReport{};
   report_.Runs = std::move(runs);
 
+  report_.Text = MeasureText(dataToEncode_);
   ItemStream items;
   ParseEscapes(dataToEncode_, items);
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pdf417/text_measure.h"
+
 namespace pdf417 {
 
 enum class RunKind : std::uint8_t { kText, kNumeric, kByte, kReaderInit, kEci };
@@ -25,6 +27,8 @@ struct EncodeRun {
 // Fields stay at their initial values when the encode stopped before the
 // step that sets them.
 struct EncodeReport {
+  TextMeasure Text;  // of the data, measured before anything else
+
   bool Compacted = false;  // the compaction ran to its end
   std::vector<EncodeRun> Runs;
   int DataCodewords = 0;  // written by the compaction, descriptor excluded

@@ -3,12 +3,12 @@
 
 #include "pdf417/ascii.h"
 #include "pdf417/barcode.h"
+#include "pdf417/limits.h"
 
 namespace pdf417 {
 namespace {
 
 constexpr std::uint32_t kEciMaxTwoCodewords = 810899;
-constexpr std::uint32_t kEciMaxUserDefined = 811799;
 constexpr std::size_t kEciDigits = 6;
 
 constexpr Escape Literal(char c) {
@@ -68,7 +68,7 @@ bool EciCodewords(std::uint32_t n, std::vector<std::uint16_t>& out) {
     out.push_back(kEciGeneralPurpose);
     out.push_back(static_cast<std::uint16_t>(n / 900 - 1));
     out.push_back(static_cast<std::uint16_t>(n % 900));
-  } else if (n <= kEciMaxUserDefined) {
+  } else if (n <= kMaxEci) {
     out.push_back(kEciUserDefined);
     out.push_back(static_cast<std::uint16_t>(n - (kEciMaxTwoCodewords + 1)));
   } else {

@@ -34,6 +34,10 @@ inline constexpr int kModulesPerCodeword = 17;
 inline constexpr int kRowOverheadModules = 69;
 inline constexpr int kCompactRowOverheadModules = 35;
 
+// ECI numbers: a symbol can carry 0..811799; the six digits of an escape
+// reach 999999, and a number above the range is dropped.
+inline constexpr std::uint32_t kMaxEci = 811799;
+
 // Macro PDF417: segment index and count are 1..99999 (five digits).
 inline constexpr std::int32_t kMinMacroSegment = 1;
 inline constexpr std::int32_t kMaxMacroSegments = 99999;

@@ -30,6 +30,7 @@
 namespace {
 
 using clitest::TempDir;
+using clitest::FolderEntries;
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
@@ -64,18 +65,6 @@ testsupport::ProcessResult RunWith(const Faults& faults, const std::vector<std::
   return testsupport::RunProcess(PDF417_CLI_BINARY, args, FaultEnv(faults), input);
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string Replaced(const std::string& text, const std::string& dir) {
   std::string out;
@@ -201,7 +190,7 @@ TEST(CliFiles, AFileThatCannotBeReplacedIsFoundBeforeAnyIsTouched) {
       {"PATH=/usr/bin:/bin"}, "");
   EXPECT_EQ(r.ExitStatus, 26);
   EXPECT_EQ(r.Stderr, "pdf417: cannot replace '" + shared + "/r-004.png': Operation not permitted\n");
-  EXPECT_EQ(Entries(shared), (std::vector<std::string>{"data.bin", "r-001.png", "r-002.png", "r-004.png"}));
+  EXPECT_EQ(FolderEntries(shared), (std::vector<std::string>{"data.bin", "r-001.png", "r-002.png", "r-004.png"}));
   EXPECT_EQ(clitest::ReadFile(shared + "/r-001.png"), "the user's first file");
   EXPECT_EQ(clitest::ReadFile(shared + "/r-002.png"), "the user's second file");
   EXPECT_EQ(clitest::ReadFile(shared + "/r-004.png"), "someone else's file");
@@ -307,10 +296,10 @@ TEST(CliFiles, LinksAreFollowedAndKept) {
     EXPECT_EQ(dir.Entries(), names) << c.note;
     for (const auto& [name, text] : c.links) EXPECT_EQ(LinkText(dir / name), Replaced(text, dir.Path())) << c.note;
     if (c.status == 0) {
-      EXPECT_EQ(Entries(dir / "target"), std::vector<std::string>{"x.png"}) << c.note;
+      EXPECT_EQ(FolderEntries(dir / "target"), std::vector<std::string>{"x.png"}) << c.note;
       EXPECT_TRUE(IsPng(dir / "target/x.png")) << c.note;
     } else {
-      EXPECT_EQ(Entries(dir / "target"), c.exists ? std::vector<std::string>{"x.png"} : std::vector<std::string>{})
+      EXPECT_EQ(FolderEntries(dir / "target"), c.exists ? std::vector<std::string>{"x.png"} : std::vector<std::string>{})
           << c.note;
     }
   }
@@ -332,7 +321,7 @@ TEST(CliFiles, AFolderAsOutputIsAUsageError) {
                 "pdf417: -o wants a file name, not the folder '" + output + "'")
           << note;
       EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"link", "sub"})) << note;
-      EXPECT_EQ(Entries(dir / "sub"), std::vector<std::string>{}) << note;
+      EXPECT_EQ(FolderEntries(dir / "sub"), std::vector<std::string>{}) << note;
     }
   }
 }
@@ -425,9 +414,9 @@ pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>
 std::size_t Temporaries(pid_t pid, const std::string& folder) {
   std::size_t count = 0;
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  for (const std::string& fd : Entries(fds))
+  for (const std::string& fd : FolderEntries(fds))
     if (LinkText(fds + "/" + fd).rfind(folder + "/#", 0) == 0) ++count;
-  for (const std::string& name : Entries(folder))
+  for (const std::string& name : FolderEntries(folder))
     if (name[0] == '.') ++count;
   return count;
 }
@@ -479,7 +468,7 @@ TEST(CliFiles, AnInterruptedSplitLeavesNothingBehind) {
     EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == c.signal) ||
                 (WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal))
         << note << ": status " << status;
-    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"data.bin", "r-001.png"})) << note;
+    EXPECT_EQ(FolderEntries(dir), (std::vector<std::string>{"data.bin", "r-001.png"})) << note;
     EXPECT_EQ(clitest::ReadFile(dir + "/r-001.png"), "the user's file") << note;
   }
 }

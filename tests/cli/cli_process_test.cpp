@@ -260,7 +260,7 @@ TEST(CliProcess, ExplainTellsTheChoicesAndWhatToChange) {
   EXPECT_EQ(grid.ExitStatus, 7);
   EXPECT_EQ(grid.Stdout, "");
   EXPECT_EQ(grid.Stderr,
-            "pdf417: data: 1 characters -> 1 data codewords in 1 run: text 1\n"
+            "pdf417: data: 1 byte, 1 character (ASCII) -> 1 data codewords in 1 run: text 1\n"
             "pdf417: grid: 30 data columns x 31 rows = 930 codewords, above the 928 of one symbol\n"
             "pdf417: try: fewer columns (--col) or rows (--row): columns x rows at most 928\n" +
                 last);

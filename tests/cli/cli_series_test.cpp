@@ -12,6 +12,7 @@
 
 #include "cli_run.h"
 #include "parallel.h"
+#include "support/lcg.h"
 #include "support/png_inspect.h"
 #include "terminal_run.h"
 
@@ -139,6 +140,11 @@ TEST(CliSeries, EveryCoreWritesWhatOneCoreWrites) {
     const char* note;
   } cases[] = {
       {{"--split", "--col", "12"}, RandomBytes(40000, 5), "a split of 40 KB"},
+      {{"--split", "--col", "9"}, [] {
+         testsupport::Lcg rng(9);
+         return testsupport::WorldText(rng, 20000);
+       }(),
+       "a split of UTF-8 text: ECIs and cuts between characters"},
       {{"--split", "--col", "4", "--angle", "90", "--format", "svg"}, RandomBytes(6000, 6),
        "a split into SVG files"},
       {{"--batch", "--cpdf", "1"}, lines, "a batch of 300 lines"},

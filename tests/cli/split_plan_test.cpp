@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/data_input.h"
 #include "cli/escape_cuts.h"
 #include "cli/split_plan.h"
 #include "cli/symbol_setup.h"
+#include "cli/text_cuts.h"
 #include "pdf417/barcode.h"
 #include "pdf417/barcode_test_access.h"
 
@@ -237,6 +241,37 @@ TEST(EscapeCuts, NoCutInsideAnEscapeOrBeforeALiteralTildeThree) {
   for (const auto& c : cases) {
     const std::vector<bool> cuts = cli::EscapeCutPoints(c.data);
     for (std::size_t p : c.refused) EXPECT_FALSE(cuts[p]) << c.data << " at " << p;
+  }
+}
+
+
+TEST(TextCuts, CutsFallBetweenCharactersAndEachPieceKnowsItsEci) {
+  using Eci = std::optional<std::uint32_t>;
+  const struct {
+    std::string data;
+    bool escapes;
+    Eci start;
+    std::vector<std::size_t> allowed;  // every position a cut may fall on; empty: anywhere
+    std::vector<std::pair<std::size_t, Eci>> lead;  // the ECI a piece starting there carries
+    const char* what;
+  } cases[] = {
+      {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", false, 26, {0, 1, 3, 6, 10},
+       {{0, 26}, {3, 26}}, "UTF-8 bytes: one, two, three and four a character"},
+      {"a\xC3\xA9", false, std::nullopt, {}, {{1, std::nullopt}}, "no ECI: bytes, cut anywhere"},
+      {"a\xC3\xA9", false, 3, {}, {{1, 3}}, "a set of one byte a character"},
+      {"\x93\xFA" "a\xB1\x81", false, 20, {0, 2, 3, 4, 5}, {}, "Shift JIS: lead bytes take the next"},
+      {"~XC3~XA9~7000003~XE9b", true, 26, {0, 8, 16, 20, 21}, {{0, 26}, {8, std::nullopt}, {16, 3}, {20, 3}},
+       "escapes: the bytes they give, and an ECI of the data's own"},
+      {"~3~XC3~XA9", true, 26, {0, 2, 10}, {{0, 26}, {2, 26}}, "reader initialisation first"},
+      {"~7999999~XC3~XA9", true, 26, {0, 8, 16}, {{8, 26}}, "a number above the range changes nothing"},
+  };
+  for (const auto& c : cases) {
+    const cli::TextCuts cuts = cli::PlanTextCuts(c.data, c.escapes, c.start);
+    std::vector<std::size_t> allowed;
+    for (std::size_t p = 0; p < cuts.Allowed.size(); ++p)
+      if (cuts.Allowed[p]) allowed.push_back(p);
+    EXPECT_EQ(allowed, c.allowed) << c.what;
+    for (const auto& [p, eci] : c.lead) EXPECT_EQ(cuts.LeadEci(c.data, p), eci) << c.what << " at " << p;
   }
 }
 

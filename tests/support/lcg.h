@@ -47,6 +47,23 @@ inline std::string MixedText(Lcg& rng, std::size_t n) {
   return s;
 }
 
+// UTF-8 text of at least n bytes, whole characters: words of Cyrillic,
+// Chinese and Japanese, emoji (four bytes each), accented Latin and ASCII,
+// with blanks, punctuation and line feeds between them.
+inline std::string WorldText(Lcg& rng, std::size_t n) {
+  static const char* const kWords[] = {
+      "Привет", "мир", "съешь", "ещё", "булок", "日本語", "テキスト", "中文", "汉字", "测试",
+      "😀", "🎉👍", "€", "Grüße", "señor", "Zażółć", "abc", "12345", "line\n", "—",
+  };
+  static const char* const kBetween[] = {" ", " ", " ", ", ", "。", "! "};
+  std::string s;
+  while (s.size() < n) {
+    s += kWords[rng.Next() % (sizeof kWords / sizeof kWords[0])];
+    s += kBetween[rng.Next() % (sizeof kBetween / sizeof kBetween[0])];
+  }
+  return s;
+}
+
 // n bytes of any value but 0, which would end a request value as %00.
 inline std::string NonZeroBytes(Lcg& rng, std::size_t n) {
   std::string s;
