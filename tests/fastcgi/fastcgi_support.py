@@ -4,6 +4,8 @@ send it requests and read its answers record by record. Standard library only.
 """
 
 import os
+import re
+import signal
 import socket
 import struct
 import subprocess
@@ -218,6 +220,18 @@ class Worker:
                 return True
             time.sleep(0.01)
         return False
+
+    def wait_ready(self, deadline_seconds=60):
+        """Waits until every process handles SIGTERM itself: before that, the
+        signal would end a process that is still starting."""
+        deadline = time.monotonic() + deadline_seconds
+        for p in self.procs:
+            while time.monotonic() < deadline:
+                with open('/proc/%d/status' % p.pid) as f:
+                    caught = int(re.search(r'^SigCgt:\s*([0-9a-f]+)$', f.read(), re.M).group(1), 16)
+                if caught & (1 << (signal.SIGTERM - 1)):
+                    break
+                time.sleep(0.01)
 
     def stderr_text(self):
         texts = []

@@ -271,6 +271,7 @@ class DirectFastCgiTest(e2e.TempDirTestCase):
     def test_sigterm_while_waiting_ends_the_process_at_once(self):
         with fcgi.Worker(CGI, count=2) as worker:
             self.assertAnswersAsCgi(worker.ask(fcgi.cgi_params('GET', '')), 'GET')
+            worker.wait_ready()
             self.assertEqual(worker.stop(), [0, 0])
 
     def test_a_client_gone_mid_response_costs_only_its_request(self):
@@ -310,6 +311,7 @@ class DirectFastCgiTest(e2e.TempDirTestCase):
             finally:
                 for conn in conns:
                     conn.close()
+            worker.wait_ready()
             self.assertEqual(worker.stop(), [0, 0])
 
     def test_a_process_holding_its_most_connections_leaves_new_ones_until_one_closes(self):
