@@ -69,7 +69,8 @@ def start_server():
     return server
 
 
-class LighttpdFastCgiTest(e2e.TempDirTestCase):
+class ServerTestCase(e2e.TempDirTestCase):
+    """A lighttpd with its FastCGI processes, started once for the class."""
 
     @classmethod
     def setUpClass(cls):
@@ -84,6 +85,9 @@ class LighttpdFastCgiTest(e2e.TempDirTestCase):
     def tearDownClass(cls):
         cls.server.stop()
         super().tearDownClass()
+
+
+class LighttpdFastCgiTest(ServerTestCase):
 
     def send(self, method, text):
         if method == 'POST':
@@ -132,22 +136,8 @@ class LighttpdFastCgiTest(e2e.TempDirTestCase):
                     self.assertEqual(e2e.scan(body, self.tmp), data)
 
 
-class DisturbedServerTest(e2e.TempDirTestCase):
+class DisturbedServerTest(ServerTestCase):
     """A server of its own: what happens here must not reach the other tests' logs."""
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.server = start_server()
-        except BaseException:
-            super().tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        super().tearDownClass()
 
     def send(self, method, text):
         return self.server.request(method, CGI_PATH + ('?' + text if text else ''))
