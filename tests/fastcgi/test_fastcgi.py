@@ -58,33 +58,21 @@ def workers(server):
     return server.program_pids()
 
 
-def start_server():
-    os.environ['MODE'] = 'fastcgi'
-    os.environ['PROCS'] = str(PROCS)
-    server = e2e.Server(BUILD, CGI)
-    server.start()
-    deadline = time.monotonic() + 30
-    while len(workers(server)) < PROCS and time.monotonic() < deadline:
-        time.sleep(0.05)
-    return server
+class ServerTestCase(e2e.ServerTestCase):
+    """A lighttpd with its FastCGI processes, all of them up before the tests."""
 
-
-class ServerTestCase(e2e.TempDirTestCase):
-    """A lighttpd with its FastCGI processes, started once for the class."""
+    @classmethod
+    def make_server(cls):
+        os.environ['MODE'] = 'fastcgi'
+        os.environ['PROCS'] = str(PROCS)
+        return e2e.Server(BUILD, CGI)
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        try:
-            cls.server = start_server()
-        except BaseException:
-            super().tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        super().tearDownClass()
+        deadline = time.monotonic() + 30
+        while len(workers(cls.server)) < PROCS and time.monotonic() < deadline:
+            time.sleep(0.05)
 
 
 class LighttpdFastCgiTest(ServerTestCase):
