@@ -164,7 +164,6 @@ const FlagOption kFlagOptionTable[] = {
     {"version", &CliOptions::Version},
 };
 
-
 }  // namespace
 
 const std::span<const IntegerOption> kIntegerOptions(kIntegerOptionTable);

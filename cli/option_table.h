@@ -53,8 +53,7 @@ extern const std::span<const FlagOption> kFlagOptions;
 
 // The letters users of other command-line tools reach for first. (-q is
 // short for --silent: --quiet is the quiet zone setting, named after the
-// request parameter.) Constant, so that the usage text may be composed from
-// it before the program starts.
+// request parameter.)
 inline constexpr ShortOption kShortOptions[] = {
     {'d', render::param::kData.Option}, {'i', "data-file"}, {'o', "output"},
     {'q', "silent"},                    {'h', "help"},      {'V', "version"},

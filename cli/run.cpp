@@ -47,7 +47,7 @@ int ReadInput(const CliOptions& options, RunInput& input) {
 
 int RunParsed(const CliOptions& options) {
   if (options.Help) {
-    if (FileOutcome f = WriteStandardOutput(kUsageText); f.Failed()) return FileFailure(f);
+    if (FileOutcome f = WriteStandardOutput(UsageText()); f.Failed()) return FileFailure(f);
     return kExitOk;
   }
   if (options.Version) {

@@ -214,6 +214,9 @@ std::string BuildUsageText() {
 const char kVersionText[] = "pdf417 " PDF417_VERSION "\n";
 const char kTryHelpText[] = "Try 'pdf417 --help' for more information.\n";
 
-const std::string kUsageText = BuildUsageText();
+const std::string& UsageText() {
+  static const std::string text = BuildUsageText();
+  return text;
+}
 
 }  // namespace cli

@@ -5,8 +5,9 @@
 
 namespace cli {
 
-// Names, defaults and accepted values come from the parameter table.
-extern const std::string kUsageText;
+// Names, defaults and accepted values come from the parameter table. Made on
+// first use: a run that never shows it does not pay for it.
+const std::string& UsageText();
 extern const char kVersionText[];
 // The line after a usage error's message.
 extern const char kTryHelpText[];

@@ -30,7 +30,7 @@ std::string UsageError(const std::string& message) {
 TEST(CliProcess, HelpAndVersionGoToStandardOutput) {
   const auto help = RunCli({"--help"});
   EXPECT_EQ(help.ExitStatus, 0);
-  EXPECT_EQ(help.Stdout, cli::kUsageText);
+  EXPECT_EQ(help.Stdout, cli::UsageText());
   EXPECT_EQ(help.Stderr, "");
   const auto version = RunCli({"--version"});
   EXPECT_EQ(version.ExitStatus, 0);
@@ -204,9 +204,9 @@ std::set<int> StatusesIn(const std::string& text) {
 }
 
 TEST(CliProcess, HelpListsExactlyTheExitStatusesThatOccur) {
-  const std::size_t at = cli::kUsageText.find("Exit status:");
+  const std::size_t at = cli::UsageText().find("Exit status:");
   ASSERT_NE(at, std::string::npos);
-  std::string paragraph = cli::kUsageText.substr(at);
+  std::string paragraph = cli::UsageText().substr(at);
   // "more than 99999 segments" is a limit, not a status.
   paragraph.replace(paragraph.find("99999"), 5, "");
   std::set<int> occurring = {0};  // every success

@@ -81,7 +81,7 @@ const char kExpectedUsage[] =
     "error); 16 more than 99999 segments; 25 the output cannot be created,\n"
     "26 not written; 27 out of memory; 64 usage error; 66 input not readable.\n";
 
-TEST(UsageText, ExactBytes) { EXPECT_EQ(cli::kUsageText, kExpectedUsage); }
+TEST(UsageText, ExactBytes) { EXPECT_EQ(cli::UsageText(), kExpectedUsage); }
 
 struct HintCase {
   pdf417::ErrorCode code;
