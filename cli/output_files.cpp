@@ -61,24 +61,6 @@ std::string TemporaryName(const char* suffix) {
   return ".pdf417-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + suffix;
 }
 
-// 0, or why not all of `bytes` could be written; a full non-blocking
-// descriptor is waited for.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n == 0) return EIO;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-    pollfd ready{fd, POLLOUT, 0};
-    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
-  }
-  return 0;
-}
-
 // A replacement keeps the replaced file's owner and permissions, as writing
 // into it would; where that is not allowed the picture still counts more.
 void KeepOwnerAndMode(int fd, const struct stat& old) {
@@ -381,6 +363,22 @@ FileOutcome OutputFiles::Commit() {
 FileOutcome CheckOutput(const std::string& path) {
   OutputFiles probe;
   return probe.Add(path, {});
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) return EIO;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    pollfd ready{fd, POLLOUT, 0};
+    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 FileOutcome WriteStandardOutput(std::string_view bytes) {

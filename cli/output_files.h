@@ -72,6 +72,10 @@ class OutputFiles {
 // temporary file is created and dropped at once); as Add.
 FileOutcome CheckOutput(const std::string& path);
 
+// Writes all of `bytes` to `fd`, waiting while a non-blocking one is full:
+// 0, or the errno of why not all of them could be written.
+int WriteAll(int fd, std::string_view bytes);
+
 // Writes all of `bytes` to standard output, waiting while a non-blocking
 // one is full; 26 when that fails.
 FileOutcome WriteStandardOutput(std::string_view bytes);

@@ -12,10 +12,8 @@
 namespace cli {
 
 void WriteError(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
+  // Where standard error cannot take it, nothing else can be told.
+  if (WriteAll(STDERR_FILENO, text) != 0) {
   }
 }
 

@@ -1,24 +1,16 @@
 #include "cli/run_report.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdlib>
 #include <string>
+
+#include "cli/run_context.h"
 
 namespace cli {
 namespace {
 
 constexpr std::chrono::milliseconds kDefaultDelay{1000};
 constexpr std::chrono::milliseconds kRedrawEvery{100};
-
-void WriteAll(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 std::string Bytes(std::uint64_t bytes) {
   std::string text = std::to_string(bytes);
@@ -53,7 +45,7 @@ void Progress::Show(std::string_view step, std::uint64_t done, std::uint64_t tot
   if (width < width_) line.append(width_ - width, ' ');
   width_ = width;
   drawn_ = true;
-  WriteAll(line);
+  WriteError(line);
 }
 
 void Progress::Clear() {
@@ -61,7 +53,7 @@ void Progress::Clear() {
   std::string wipe(width_ + 2, ' ');
   wipe.front() = '\r';
   wipe.back() = '\r';
-  WriteAll(wipe);
+  WriteError(wipe);
   drawn_ = false;
   width_ = 0;
 }
