@@ -40,14 +40,4 @@ ReadResult ReadAllBytes(const std::string& path, int fd, std::size_t limit) {
   return result;
 }
 
-std::string DoubleTildes(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
-  for (char ch : bytes) {
-    out.push_back(ch);
-    if (ch == '~') out.push_back('~');
-  }
-  return out;
-}
-
 }  // namespace cli

@@ -26,8 +26,4 @@ struct ReadResult {
 // when there are more than `limit` bytes.
 ReadResult ReadAllBytes(const std::string& path, int fd, std::size_t limit);
 
-// The encoder always interprets escapes: doubling every "~" makes it take
-// the bytes literally.
-std::string DoubleTildes(std::string_view bytes);
-
 }  // namespace cli

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "cli/data_input.h"
 #include "pdf417/character_sets.h"
 #include "pdf417/escapes.h"
 #include "pdf417/limits.h"
@@ -43,17 +42,13 @@ std::optional<std::uint32_t> ChooseEci(const EciChoice& choice, const DataText& 
   return pdf417::kUtf8Eci;
 }
 
-std::string EciEscape(std::uint32_t eci) {
-  std::string digits = std::to_string(eci);
-  return "~7" + std::string(6 - digits.size(), '0') + digits;
-}
-
 std::string MarkedText(std::string_view piece, bool escapes, std::optional<std::uint32_t> eci) {
-  std::string text = escapes ? std::string(piece) : DoubleTildes(piece);
+  // The encoder always reads escapes: doubled tildes make it take the bytes as they are.
+  std::string text = escapes ? std::string(piece) : pdf417::DoubleTildes(piece);
   if (!eci) return text;
   const bool init =
       escapes && !piece.empty() && pdf417::ReadEscape(piece, 0).Kind == pdf417::EscapeKind::kReaderInit;
-  text.insert(init ? 2 : 0, EciEscape(*eci));
+  text.insert(init ? 2 : 0, pdf417::EciEscape(*eci));
   return text;
 }
 

@@ -26,9 +26,6 @@ DataText ReadDataText(std::string_view data, bool escapes);
 std::optional<std::uint32_t> ChooseEci(const EciChoice& choice, const DataText& text,
                                        bool fileIsUtf8);
 
-// "~7000026"
-std::string EciEscape(std::uint32_t eci);
-
 // The text for the encoder: `piece` as it is when `escapes`, else with its
 // tildes doubled so that the encoder takes it literally; with the ECI in
 // front, behind a leading ~3 (reader initialisation must come first).

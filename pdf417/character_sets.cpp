@@ -87,10 +87,4 @@ void CharacterReader::Feed(std::uint8_t b) {
   }
 }
 
-bool IsUtf8BeyondAscii(std::string_view bytes) {
-  CharacterReader reader(FindCharacterSet(kUtf8Eci));
-  for (char c : bytes) reader.Feed(static_cast<std::uint8_t>(c));
-  return reader.Valid() && reader.BeyondAscii();
-}
-
 }  // namespace pdf417

@@ -70,7 +70,4 @@ class CharacterReader {
   std::size_t characters_ = 0;
 };
 
-// Whether `bytes` are valid UTF-8 with at least one byte beyond ASCII.
-bool IsUtf8BeyondAscii(std::string_view bytes);
-
 }  // namespace pdf417

@@ -1,6 +1,8 @@
 // Tilde escapes of the data string and ECI codeword groups.
 #include "pdf417/escapes.h"
 
+#include <algorithm>
+
 #include "pdf417/ascii.h"
 #include "pdf417/barcode.h"
 #include "pdf417/limits.h"
@@ -58,6 +60,21 @@ Escape ReadTildeEscape(std::string_view data, std::size_t k) {
       break;  // unknown letters are literal
   }
   return Literal(c);
+}
+
+std::string EciEscape(std::uint32_t eci) {
+  const std::string digits = std::to_string(eci);
+  return "~7" + std::string(kEciDigits - std::min(digits.size(), kEciDigits), '0') + digits;
+}
+
+std::string DoubleTildes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (char ch : bytes) {
+    out.push_back(ch);
+    if (ch == '~') out.push_back('~');
+  }
+  return out;
 }
 
 bool EciCodewords(std::uint32_t n, std::vector<std::uint16_t>& out) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,12 @@ inline Escape ReadEscape(std::string_view data, std::size_t k) {
   if (c != '~') return {EscapeKind::kCharacter, 1, static_cast<std::uint8_t>(c)};
   return ReadTildeEscape(data, k);
 }
+
+// The writing side, for front ends that build the encoder's data: what
+// ReadEscape reads back as the ECI `eci` (0..kMaxEci), "~7000026"; and
+// data that stands for exactly `bytes`, every tilde doubled.
+std::string EciEscape(std::uint32_t eci);
+std::string DoubleTildes(std::string_view bytes);
 
 // Appends the ECI codewords of n: 927 n (0..899); 926 n/900-1 n%900
 // (900..810899); 925 n-810900 (810900..811799). Above that: false, nothing

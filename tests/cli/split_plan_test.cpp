@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/data_input.h"
+#include "pdf417/escapes.h"
 #include "cli/escape_cuts.h"
 #include "cli/split_plan.h"
 #include "cli/symbol_setup.h"
@@ -152,7 +152,7 @@ TEST(SplitPlan, FewerTrialEncodesThanABinarySearch) {
                                       bool last) {
     render::BarcodeSettings settings;
     settings.DataColumns = 30;
-    settings.Data = cli::DoubleTildes(std::string_view(data).substr(begin, end - begin));
+    settings.Data = pdf417::DoubleTildes(std::string_view(data).substr(begin, end - begin));
     cli::MacroOptions macro;
     macro.Given = true;
     macro.FileId = "#123456789";

@@ -62,9 +62,15 @@ TEST(CharacterReader, Utf8AndDoubleByteSets) {
     EXPECT_EQ(r.characters, c.characters) << c.eci << " " << testing::PrintToString(c.bytes);
     EXPECT_EQ(r.starts, c.starts) << c.eci << " " << testing::PrintToString(c.bytes);
   }
-  EXPECT_TRUE(IsUtf8BeyondAscii("Gr\xC3\xBC\xC3\x9F" "e"));
-  EXPECT_FALSE(IsUtf8BeyondAscii("plain"));
-  EXPECT_FALSE(IsUtf8BeyondAscii("Gr\xFC\xDF" "e"));
+  // What marking text as UTF-8 asks: valid, and not ASCII alone.
+  auto utf8BeyondAscii = [](std::string_view bytes) {
+    CharacterReader reader(FindCharacterSet(kUtf8Eci));
+    for (char b : bytes) reader.Feed(static_cast<std::uint8_t>(b));
+    return reader.Valid() && reader.BeyondAscii();
+  };
+  EXPECT_TRUE(utf8BeyondAscii("Gr\xC3\xBC\xC3\x9F" "e"));
+  EXPECT_FALSE(utf8BeyondAscii("plain"));
+  EXPECT_FALSE(utf8BeyondAscii("Gr\xFC\xDF" "e"));
 }
 
 TEST(CharacterSets, NamesAndNumbersAreUnique) {

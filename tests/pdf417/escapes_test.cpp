@@ -9,6 +9,7 @@
 #include "pdf417/barcode_test_access.h"
 #include "pdf417/escapes.h"
 #include "pdf417/item_builders.h"
+#include "pdf417/limits.h"
 
 namespace pdf417 {
 namespace {
@@ -126,6 +127,26 @@ TEST(ReadEscapeTest, KindLengthAndValue) {
     EXPECT_EQ(e.Length, c.length) << c.data;
     EXPECT_EQ(e.Value, c.value) << c.data;
   }
+}
+
+// What the front ends write reads back as what they meant.
+TEST(WriteEscapeTest, ReadsBackAsWritten) {
+  for (std::uint32_t eci : {0u, 3u, 26u, 899u, 123456u, kMaxEci}) {
+    const std::string text = EciEscape(eci);
+    const Escape e = ReadEscape(text, 0);
+    EXPECT_EQ(e.Kind, EscapeKind::kEci) << text;
+    EXPECT_EQ(e.Length, text.size()) << text;
+    EXPECT_EQ(e.Value, eci) << text;
+  }
+  EXPECT_EQ(EciEscape(26), "~7000026");
+
+  const std::string bytes = "~3~7000026~~~N~X41~";
+  const std::string literal = DoubleTildes(bytes);
+  std::string read;
+  for (std::size_t k = 0; k < literal.size(); k += ReadEscape(literal, k).Length) {
+    read.push_back(static_cast<char>(ReadEscape(literal, k).Value));
+  }
+  EXPECT_EQ(read, bytes);
 }
 
 struct EciCase {
