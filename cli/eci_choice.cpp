@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "cli/value_parse.h"
 #include "pdf417/ascii.h"
 #include "pdf417/character_sets.h"
 #include "pdf417/limits.h"
@@ -13,8 +14,7 @@ namespace {
 bool SameWord(std::string_view value, std::string_view word) {
   if (value.size() != word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = value[i] >= 'A' && value[i] <= 'Z' ? static_cast<char>(value[i] - 'A' + 'a') : value[i];
-    if (c != word[i]) return false;
+    if (pdf417::AsciiLower(value[i]) != word[i]) return false;
   }
   return true;
 }
@@ -24,17 +24,10 @@ bool SameWord(std::string_view value, std::string_view word) {
 std::optional<EciChoice> ParseEciChoice(std::string_view value) {
   if (SameWord(value, "auto")) return EciChoice{EciChoice::Kind::Auto, 0};
   if (SameWord(value, "none")) return EciChoice{EciChoice::Kind::None, 0};
-  if (!value.empty() && value.size() <= 6) {
-    std::uint32_t n = 0;
-    bool digits = true;
-    for (char c : value) {
-      digits = digits && pdf417::IsAsciiDigit(c);
-      n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (digits) {
-      if (n > pdf417::kMaxEci) return std::nullopt;
-      return EciChoice{EciChoice::Kind::Given, n};
-    }
+  // As many digits as the escape holds.
+  if (const std::optional<std::uint64_t> n = ParseDigits(value, 6)) {
+    if (*n > pdf417::kMaxEci) return std::nullopt;
+    return EciChoice{EciChoice::Kind::Given, static_cast<std::uint32_t>(*n)};
   }
   if (const pdf417::CharacterSet* set = pdf417::FindCharacterSetByName(value))
     return EciChoice{EciChoice::Kind::Given, set->Eci};

@@ -6,6 +6,7 @@
 
 #include "cli/option_table.h"
 #include "cli/value_parse.h"
+#include "pdf417/ascii.h"
 
 namespace cli {
 namespace {
@@ -29,7 +30,6 @@ const ShortOption* FindShort(char letter) {
 // and cut short, since the data itself may be long and hold line breaks.
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kMost = 40;
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string quoted = "'";
   for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
     const auto ch = static_cast<unsigned char>(text[i]);
@@ -39,8 +39,8 @@ std::string Quoted(std::string_view text) {
       quoted += "\\t";
     } else if (ch < 0x20 || ch == 0x7F) {
       quoted += "\\x";
-      quoted += kHex[ch >> 4];
-      quoted += kHex[ch & 15];
+      quoted += pdf417::LowerHexDigit(ch >> 4);
+      quoted += pdf417::LowerHexDigit(ch);
     } else {
       quoted.push_back(static_cast<char>(ch));
     }

@@ -49,16 +49,21 @@ std::optional<std::uint32_t> ParseColour(std::string_view text) {
   return render::ColourFromRgb(rgb);
 }
 
-std::optional<std::time_t> ParseEpochSeconds(std::string_view text) {
-  constexpr std::int64_t kEndOf9999 = 253402300799;
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  std::int64_t seconds = 0;
+std::optional<std::uint64_t> ParseDigits(std::string_view text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits || maxDigits > 19) return std::nullopt;
+  std::uint64_t value = 0;
   for (char ch : text) {
     if (!pdf417::IsAsciiDigit(ch)) return std::nullopt;
-    seconds = seconds * 10 + (ch - '0');
+    value = value * 10 + static_cast<std::uint64_t>(ch - '0');
   }
-  if (seconds > kEndOf9999) return std::nullopt;
-  return static_cast<std::time_t>(seconds);
+  return value;
+}
+
+std::optional<std::time_t> ParseEpochSeconds(std::string_view text) {
+  constexpr std::uint64_t kEndOf9999 = 253402300799;
+  const std::optional<std::uint64_t> seconds = ParseDigits(text, 12);
+  if (!seconds || *seconds > kEndOf9999) return std::nullopt;
+  return static_cast<std::time_t>(*seconds);
 }
 
 }  // namespace cli

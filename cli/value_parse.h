@@ -2,6 +2,7 @@
 // so that a typing error is reported instead of read as something else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -19,6 +20,10 @@ std::optional<double> ParseNumber(std::string_view text);
 // Exactly six hexadecimal digits RRGGBB; returns the colour with red in the
 // low byte (0x00BBGGRR), as the barcode object and the raster take it.
 std::optional<std::uint32_t> ParseColour(std::string_view text);
+
+// 1 to `maxDigits` (at most 19) decimal digits and nothing else: no sign,
+// no blanks.
+std::optional<std::uint64_t> ParseDigits(std::string_view text, std::size_t maxDigits);
 
 // Seconds since 1970 as SOURCE_DATE_EPOCH gives them: decimal digits, up to
 // the end of the year 9999 (the last a PNG time stamp can show).

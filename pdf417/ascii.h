@@ -16,4 +16,10 @@ constexpr int HexDigitValue(char c) {
 
 constexpr bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 
+// The lower-case hexadecimal digit of 0..15.
+constexpr char LowerHexDigit(unsigned value) { return "0123456789abcdef"[value & 15]; }
+
+// A letter A..Z in lower case; every other byte as it is.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace pdf417

@@ -1,6 +1,8 @@
 // Finding a character set by number or name, and reading its characters.
 #include "pdf417/character_sets.h"
 
+#include "pdf417/ascii.h"
+
 namespace pdf417 {
 namespace {
 
@@ -9,8 +11,7 @@ bool SameName(std::string_view a, std::string_view b) {
   auto key = [](std::string_view s, std::size_t& i) -> int {
     while (i < s.size() && (s[i] == '-' || s[i] == '_')) ++i;
     if (i == s.size()) return -1;
-    const char c = s[i++];
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(AsciiLower(s[i++]));
   };
   std::size_t i = 0;
   std::size_t j = 0;
